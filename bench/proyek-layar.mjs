@@ -24,8 +24,8 @@
 // Prints a Markdown table.
 //
 //   node bench/proyek-layar.mjs [rounds] [sizes]     after make build; 3 rounds unless told
-import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, hariGeser } from '../ui/uji/bantu.mjs';
-import { ringkas } from './layar-bantu.mjs';
+import { mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk } from '../ui/uji/bantu.mjs';
+import { proyekKontrak, ringkas } from './layar-bantu.mjs';
 
 const ulang = Math.max(3, Number(process.argv[2]) || 3);
 const N = 10000;
@@ -63,7 +63,8 @@ function ukurRuteTenang(page, alamat, sel, dari = '#/') {
     }
     const jalan = globalThis.bacaanJalan;
     const tenang = (cukup, semua = false) => new Promise((ok) => {
-      const diam = () => jalan.n === 0 && (!semua || jalan.sisa === 0);
+      // A table whose rest is still joining says so (aria-busy).
+      const diam = () => jalan.n === 0 && (!semua || (jalan.sisa === 0 && !document.querySelector('tbody[aria-busy]')));
       const cek = () => {
         if (diam() && cukup()) requestAnimationFrame(() => { if (diam() && cukup()) ok(); else requestAnimationFrame(cek); });
         else requestAnimationFrame(cek);
@@ -92,40 +93,7 @@ try {
   const op = (n, a = {}, s = sesi) => panggilPasti(prog, n, a, s);
   for (const bagian of ['lapangan', 'absensi', 'po', 'kas', 'stok', 'permintaan', 'termin']) await op('peran.ubah', { peran: 'direktur', bagian, hak: 'LIS' });
 
-  // A contracted project of n items in sections of 100, priced by one
-  // analysis; its reports over the last 20 days cover `dilapor` items; its
-  // change order changes every item unless `ccoPenuh` is false.
-  const proyek = async (nama, n, dilapor, ccoPenuh = true) => {
-    const { id } = await op('proyek.buat', { nama, jenis: 'pemerintah', pemilik: 'Dinas PUPR', lokasi: 'Kab. Sleman' });
-    const { kode: bu } = await op('komponen.buat', { proyek_id: id, nama: 'Besi beton ulir', satuan: 'kg', jenis: 'B', harga: 14000 });
-    const { kode: ka } = await op('analisa.buat', { proyek_id: id, uraian: 'Beton bertulang K-250', satuan: 'm3', komponen: [{ kode: bu, koef: 150 }] });
-    const baris = [];
-    for (let i = 0; i < n; i++) {
-      if (i % 100 === 0) baris.push({ jenis: 'bagian', no: String(i / 100 + 1), uraian: 'Bagian ' + (i / 100 + 1), kode: null });
-      baris.push({ jenis: 'pekerjaan', no: String(i + 1), uraian: 'Kolom beton ' + (i + 1), satuan: 'm3', volume: 2 + (i % 7), kode: ka });
-    }
-    await op('rab.impor_terapkan', { proyek_id: id, nama_file: 'bangku.xlsx', baris });
-    await op('kontrak.catat', {
-      proyek_id: id, nomor: 'HK.02/' + n, tanggal: hariGeser(-40), mulai: hariGeser(-30), waktu_hari: 365,
-      uang_muka: 20, retensi: 5, pph_persen: 2.65,
-    });
-    const item = (await op('proyek.hitung', { id })).bagian.flatMap((b) => b.item.map((it) => it.id));
-    const per = Math.max(1, Math.ceil(dilapor / 20));
-    for (let h = 0; h < 20 && h * per < Math.min(dilapor, item.length); h++) {
-      const lap = 'lap-' + id.slice(0, 8) + '-' + String(h).padStart(4, '0');
-      await op('lapangan.kirim', { proyek_id: id, id: lap, tanggal: hariGeser(-20 + h), cuaca: { pagi: 'cerah' },
-        volume: item.slice(h * per, (h + 1) * per).map((x) => ({ item_id: x, volume: '0,5' })) });
-      await op('lapangan.periksa', { id: lap, aksi: 'setujui' });
-    }
-    await op('mc.buat', { proyek_id: id, jenis: 'mc100' });
-    await op('termin.buat', { proyek_id: id, id: 'tm-' + id.slice(0, 8) + '-000000001', jenis: 'termin', tanggal_sd: hariGeser(-1) });
-    const cco = 'cco-' + id.slice(0, 8) + '-00000001';
-    await op('cco.buat', { proyek_id: id, id: cco, judul: 'Penyesuaian MC-100' });
-    // The order changes every item's volume, as one filled from MC-0 does.
-    if (ccoPenuh) await op('cco.simpan', { id: cco, judul: 'Penyesuaian MC-100', alasan: 'Hasil MC-100', waktu_tambah: '',
-      baris: item.map((x) => ({ item_id: x, vol_baru: 3, keterangan: '' })) });
-    return id;
-  };
+  const proyek = (nama, n, dilapor, ccoPenuh = true) => proyekKontrak(op, nama, n, dilapor, ccoPenuh);
   const kecil = await proyek('Bangku layar kecil', 1, 1);
   const besar = await proyek('Bangku layar besar', N, 500);
   // The large screens also at the other sizes, when they are measured.

@@ -94,7 +94,7 @@ std::function<void()> op(Db& db, const char* apa, Penangan f) {
   };
 }
 
-HasilOperasi daftar_mutu(Db& db, const json& a) { return *operasi_catatan(db, "mutu", "catatan_daftar", a); }
+HasilOperasi daftar_mutu(Db& db, const json& a) { return catatan_daftar(db, "mutu", a); }
 
 }  // namespace
 

@@ -129,3 +129,68 @@ export async function lokasi() {
   if (!LOKASI) LOKASI = await api('lokasi.daftar');
   return LOKASI;
 }
+
+/* ------------------------------------------------------------------ */
+/* The rest of a long list, read in ranges                             */
+/* ------------------------------------------------------------------ */
+// A long table draws its first rows from a first read and reads the rest
+// after. Read in one reply, the rest of a large project (50,000 lines,
+// some 20 MB) was parsed and joined in one task of a third of a second,
+// and the field being typed in froze meanwhile. It is asked for in ranges
+// of `per` rows instead, SISA_SERENTAK of them on their way at once (the
+// server answers reads side by side on its readers, and a range costs it
+// a fraction of the whole: one after the other they came two to four
+// times slower), each reply parsed in the task it arrives in (a range's
+// text parses in a few milliseconds) and joined in order, `sekali` rows a
+// task, after the input and the frame waiting for the page. `baca(dari, sampai)` reads rows [dari, sampai) and gives
+// { baris, revisi }; `terima(baris, akhir)` joins one range (`akhir`: the
+// last). Only ranges read at the first read's `revisi` join: a range of
+// another revision stops it with 'berubah', for the caller to read the
+// whole again, so that rows of two moments never stand in one list.
+// `masih()` false (the page moved on) stops it with false; every row
+// joined gives true; a failed read throws, the ranges before it joined.
+// `el` (the rows' group) is marked aria-busy meanwhile.
+export const BARIS_SISA = 5000;
+const BARIS_SEKALI = 1000;
+const SISA_SERENTAK = 4;
+// The next task, after the input and the drawing waiting for the page: a
+// posted message is one (a zero timeout is held back to 4 ms after a few).
+const kanalJeda = typeof MessageChannel === 'function' ? new MessageChannel() : null;
+const antreJeda = [];
+if (kanalJeda) kanalJeda.port1.onmessage = () => antreJeda.shift()();
+export const jedaMasukan = () => (globalThis.scheduler && typeof scheduler.yield === 'function' ? scheduler.yield()
+  : new Promise((ok) => {
+    if (!kanalJeda) return setTimeout(ok, 0);
+    antreJeda.push(ok);
+    kanalJeda.port2.postMessage(0);
+  }));
+export async function bacaRentang({ dari, jumlah, revisi, baca, terima, masih, el = null, per = BARIS_SISA, sekali = BARIS_SEKALI }) {
+  const rentang = [];
+  for (let a = dari; a < jumlah; a += per) rentang.push([a, Math.min(jumlah, a + per)]);
+  const janji = [];
+  let selesai = false;
+  // A range asked for; the next one as soon as it is answered.
+  const minta = (k) => {
+    if (selesai || k >= rentang.length || janji[k]) return;
+    janji[k] = baca(...rentang[k]);
+    janji[k].then(() => minta(janji.length), () => {});
+  };
+  if (el) el.setAttribute('aria-busy', 'true');
+  try {
+    for (let k = 0; k < SISA_SERENTAK; k++) minta(k);
+    for (let k = 0; k < rentang.length; k++) {
+      minta(k);
+      const r = await janji[k];
+      if (r.revisi !== revisi) return masih() && 'berubah';
+      for (let i = 0; i === 0 || i < r.baris.length; i += sekali) {
+        await jedaMasukan();
+        if (!masih()) return false;
+        terima(r.baris.slice(i, i + sekali), k === rentang.length - 1 && i + sekali >= r.baris.length);
+      }
+    }
+    return true;
+  } finally {
+    selesai = true;
+    if (el) el.removeAttribute('aria-busy');
+  }
+}

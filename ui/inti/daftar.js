@@ -23,9 +23,11 @@ import { labelKolom, tandaiSelKartu } from './potongan.js';
 // items are shown); the find draws that slice and shows the item in its
 // place, marked (tandaiTemuan). Printing draws every list of the page
 // first (beforeprint).
-// Gives { isi, ganti, sampai }: `isi` (a fragment) goes where the list
-// belongs, `ganti(butirBaru)` draws another list in the same place (a
-// search, which must look through every item, not only the drawn ones), and
+// Gives { isi, ganti, tambah, tahanTeks, sampai }: `isi` (a fragment) goes
+// where the list belongs, `ganti(butirBaru)` draws another list in the same
+// place (a search, which must look through every item, not only the drawn
+// ones), `tambah(lagi)` joins items at its end, `tahanTeks(true)` holds the
+// hidden texts of the items joined after until `tahanTeks(false)`, and
 // `sampai(i)` draws item i's slice (the field that had the focus before a
 // redraw).
 export const SISA_DAFTAR = new WeakMap();
@@ -89,7 +91,7 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
   const akhir = document.createComment('akhir daftar');
   isi.append(akhir);
   // Slices { dari, sampai, sisa (the placeholder while not drawn), simpul }.
-  let semua = [], potong = [], rata = 0, urutan = 0, waris = null;
+  let semua = [], potong = [], rata = 0, urutan = 0, waris = null, milik = false;
   const amati = new IntersectionObserver((isian) => {
     if (!rata) ukurRata();
     for (const x of isian) if (x.isIntersecting) gambar(x.target._potong);
@@ -182,6 +184,8 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
       for (const n of p.simpul) n.remove();
     }
     semua = Array.isArray(butirBaru) ? butirBaru : [];
+    milik = false;
+    batasTeks = Infinity;
     potong = [];
     for (let i = 0; i < semua.length;) {
       const n = i === 0 ? awal : per;
@@ -212,16 +216,20 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
   // the last slice's. Each turn that writes any lays the table out and
   // paints it again, whatever it wrote: one slice a turn made a list of
   // 10,000 rows relay itself a hundred times.
-  let kTeks = 0, teksJalan = 0;
+  // While the list's rest is still joining (tahanTeks), only the slices
+  // that stood before get theirs: every turn's layout would otherwise fall
+  // between the rest's parts and the keys typed meanwhile.
+  let kTeks = 0, teksJalan = 0, batasTeks = Infinity;
   function lanjutTeks() {
     if (teksJalan === urutan) return;
     const ini = teksJalan = urutan;
     const lanjut = () => {
       if (ini !== urutan) return;
-      if (kTeks >= potong.length) { teksJalan = 0; return; }
+      const n = Math.min(potong.length, batasTeks);
+      if (kTeks >= n) { teksJalan = 0; return; }
       const mulai = performance.now();
       do isiTeks(potong[kTeks++]);
-      while (kTeks < potong.length && performance.now() - mulai < 8);
+      while (kTeks < n && performance.now() - mulai < 8);
       setTimeout(lanjut, 0);
     };
     setTimeout(lanjut, 0);
@@ -245,13 +253,16 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
   for (const d of DAFTAR_HIDUP) if (!d.akhir.isConnected && kini - d.dibuat > 1000) DAFTAR_HIDUP.delete(d);
   DAFTAR_HIDUP.add({ akhir, tinggi, dibuat: kini });
   ganti(butir);
-  // Items read after the first ones (a long reply read in two) join the
+  // Items read after the first ones (a long reply read in parts) join the
   // end as slices not drawn yet, of `per` items each: a first part of
   // `awal` + k × `per` items is cut where one list of them all would be.
   function tambah(lagi) {
     if (!potong.length) return ganti(lagi);
     const dulu = semua.length;
-    semua = semua.concat(lagi);
+    // The caller's list is not changed: the list takes a copy of its own
+    // once, and the parts after join that.
+    if (!milik) { semua = semua.slice(); milik = true; }
+    for (const x of lagi) semua.push(x);
     const baru = [];
     for (let i = dulu; i < semua.length; i += per) baru.push({ dari: i, sampai: Math.min(semua.length, i + per), sisa: null, simpul: [], nomor: [] });
     if (!baru.length) return;
@@ -263,8 +274,12 @@ export function daftarBertahap(butir, buat, { awal = 100, per = 200, teks = null
     if (!potong[k].sisa) jagaFokus(potong[k]);
     if (teks) lanjutTeks();
   }
+  function tahanTeks(tahan) {
+    batasTeks = tahan ? potong.length : Infinity;
+    if (!tahan && teks) lanjutTeks();
+  }
   return {
-    isi, ganti, tambah,
+    isi, ganti, tambah, tahanTeks,
     sampai: (i) => gambar(potong.find((q) => q.dari <= i && i < q.sampai)),
   };
 }

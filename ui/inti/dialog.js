@@ -109,24 +109,54 @@ new MutationObserver((ms) => {
 // mend in the form: the call has drawn the sign-in page, and the dialog
 // the line stands in closes so that the page is what shows. A conflict is
 // the conflict dialog's, which offers the reload. Gives { hasil } once
-// `kerja` went through, null otherwise.
-const SEDANG_KIRIM = new WeakSet();
-export async function kirimForm(galatBaris, kerja) {
-  if (SEDANG_KIRIM.has(galatBaris)) return null;
-  SEDANG_KIRIM.add(galatBaris);
-  galatBaris.hidden = true;
-  try {
-    return { hasil: await kerja() };
-  } catch (e) {
-    if (e.sesi) {
-      const kotak = galatBaris.closest('.dialog');
-      if (kotak && TUTUP_KOTAK.has(kotak)) TUTUP_KOTAK.get(kotak)();
-    } else if (!e.bentrok) {
-      galatBaris.textContent = e.message || String(e);
-      galatBaris.hidden = false;
+// `kerja` went through, null otherwise. With `berurutan` a second try on
+// the same line waits for the one in flight and then goes (the fields of
+// a table that each save on their own and share one line), where a form's
+// second press is none. With `luring`, a call that found no network is
+// handed to it to be queued on the device (antreSimpan): { antre: true }
+// once queued, its own refusal on the line otherwise. `tombol` (a button or
+// several) is off while the try is in flight, showing `teksSibuk` when given, and back as it was
+// after a refusal (a save taken leaves it to the screen, which moves on).
+const SEDANG_KIRIM = new WeakMap();
+export async function kirimForm(galatBaris, kerja, { berurutan = false, luring = null, tombol = null, teksSibuk = null } = {}) {
+  while (SEDANG_KIRIM.has(galatBaris)) {
+    if (!berurutan) return null;
+    await SEDANG_KIRIM.get(galatBaris);
+  }
+  const coba = (async () => {
+    galatBaris.hidden = true;
+    const semuaTombol = [tombol].flat().filter(Boolean);
+    const teksTombol = semuaTombol.map((t) => t.textContent);
+    for (const t of semuaTombol) {
+      t.disabled = true;
+      if (teksSibuk) t.textContent = teksSibuk;
     }
-    return null;
-  } finally { SEDANG_KIRIM.delete(galatBaris); }
+    try {
+      return { hasil: await kerja() };
+    } catch (gagal) {
+      let e = gagal;
+      if (e.putus && luring) {
+        try {
+          await luring();
+          return { antre: true };
+        } catch (e2) { e = e2; }
+      }
+      semuaTombol.forEach((t, i) => {
+        t.disabled = false;
+        t.textContent = teksTombol[i];
+      });
+      if (e.sesi) {
+        const kotak = galatBaris.closest('.dialog');
+        if (kotak && TUTUP_KOTAK.has(kotak)) TUTUP_KOTAK.get(kotak)();
+      } else if (!e.bentrok) {
+        galatBaris.textContent = e.message || String(e);
+        galatBaris.hidden = false;
+      }
+      return null;
+    }
+  })();
+  SEDANG_KIRIM.set(galatBaris, coba);
+  try { return await coba; } finally { SEDANG_KIRIM.delete(galatBaris); }
 }
 export function tutupSemuaDialog() { for (const t of [...DIALOG_TERBUKA]) t(); }
 export function adaDialog() { return DIALOG_TERBUKA.size > 0; }

@@ -6,7 +6,7 @@ import { boleh, SAYA } from './sesi.js';
 import { ang, JENIS, rp } from './format.js';
 import { $, gantiIsi, h, ratakan } from './unsur.js';
 import { lepasRuangPesan, PESAN, pesan, sembunyikanPesan } from './pesan.js';
-import { api } from './api.js';
+import { api, info } from './api.js';
 import { tempelAntre } from './luring.js';
 import { bilahTab, lencanaTahap, tampakkanTabAktif } from './potongan.js';
 import { dialog, tutupSemuaDialog } from './dialog.js';
@@ -183,27 +183,33 @@ window.addEventListener('hashchange', () => {
 /* ------------------------------------------------------------------ */
 export let P = null;
 export let BACA_SAJA = false;
+// The tabs in their order, with what the client calls each; the third, when
+// given, is when the tab shows besides its right (a register waits for the
+// contract; petty cash shows its holder the finance tab). The rights that
+// show each tab and let its screen change what it shows are the engine's,
+// as `info` sends them (tab_proyek).
 const TAB = [
-  ['rab', 'RAB', () => boleh('proyek', 'L')],
-  ['analisa', 'Analisa', () => boleh('proyek', 'L')],
-  ['harga', 'Harga dasar', () => boleh('proyek', 'L')],
-  ['kebutuhan', 'Kebutuhan', () => boleh('proyek', 'L')],
-  ['jadwal', 'Jadwal & kurva S', () => boleh('jadwal', 'L')],
-  ['kontrak', (pr) => pr.jenis === 'subkon' ? 'SPK / PO' : 'Kontrak', () => boleh('proyek', 'L')],
-  ['rap', 'RAP', () => boleh('rap', 'L')],
-  ['mc0', 'MC-0', () => boleh('lapangan', 'L') || boleh('proyek', 'L')],
-  ['lapangan', 'Lapangan', () => boleh('lapangan', 'L') || boleh('lapangan', 'I')],
-  ['mutu', 'Mutu', (pr) => pr.tahap === 'kontrak' && (boleh('lapangan', 'L') || boleh('lapangan', 'I'))],
-  ['k3', 'K3', (pr) => pr.tahap === 'kontrak' && (boleh('lapangan', 'L') || boleh('lapangan', 'I'))],
-  ['surat', 'Surat & gambar', () => boleh('dokumen', 'L')],
-  ['pengadaan', 'Pengadaan & stok', () => boleh('permintaan', 'L') || boleh('permintaan', 'I') || boleh('stok', 'L') || boleh('stok', 'I') || boleh('po', 'L')],
-  ['termin', (pr) => pr.jenis === 'subkon' ? 'Opname & tagihan' : 'Termin', () => boleh('termin', 'L')],
-  ['cco', 'Perubahan (CCO)', () => boleh('cco', 'L')],
-  ['penutupan', 'Penutupan', (pr) => pr.tahap === 'kontrak' && (boleh('termin', 'L') || boleh('lapangan', 'L') || boleh('lapangan', 'I') || boleh('proyek', 'L'))],
-  ['keuangan', 'Keuangan', () => boleh('kas', 'L') || boleh('absensi', 'L') || boleh('rap', 'L') || !!(P && P.kas_kecil_saya)],
-  ['dokumen', 'Dokumen', () => boleh('dokumen', 'L')],
-  ['info', 'Info proyek', () => boleh('proyek', 'L')],
+  ['rab', 'RAB'],
+  ['analisa', 'Analisa'],
+  ['harga', 'Harga dasar'],
+  ['kebutuhan', 'Kebutuhan'],
+  ['jadwal', 'Jadwal & kurva S'],
+  ['kontrak', (pr) => pr.jenis === 'subkon' ? 'SPK / PO' : 'Kontrak'],
+  ['rap', 'RAP'],
+  ['mc0', 'MC-0'],
+  ['lapangan', 'Lapangan'],
+  ['mutu', 'Mutu', (pr, hak) => pr.tahap === 'kontrak' && hak],
+  ['k3', 'K3', (pr, hak) => pr.tahap === 'kontrak' && hak],
+  ['surat', 'Surat & gambar'],
+  ['pengadaan', 'Pengadaan & stok'],
+  ['termin', (pr) => pr.jenis === 'subkon' ? 'Opname & tagihan' : 'Termin'],
+  ['cco', 'Perubahan (CCO)'],
+  ['penutupan', 'Penutupan', (pr, hak) => pr.tahap === 'kontrak' && hak],
+  ['keuangan', 'Keuangan', (pr, hak) => hak || !!(P && P.kas_kecil_saya)],
+  ['dokumen', 'Dokumen'],
+  ['info', 'Info proyek'],
 ];
+const salahSatuHak = (daftar) => (daftar || []).some(([bagian, level]) => boleh(bagian, level));
 const LAYAR_TAB = {
   rab: 'tabRab', analisa: 'tabAnalisa', harga: 'tabHarga', kebutuhan: 'tabKebutuhan', jadwal: 'tabJadwal',
   kontrak: 'tabKontrak', rap: 'tabRap', mc0: 'tabMc0', mc100: 'tabMc0', lapangan: 'tabLapangan', mutu: 'tabMutu',
@@ -215,7 +221,6 @@ export const NAMA_LAYAR = [
   'halamanDiagnosa', 'halamanPengguna', 'halamanPajak', 'halamanAkuntansi', 'halamanLibur', 'halamanDaftarProyek',
   'halamanCetak', 'dialogCetakEkspor', ...Object.values(CETAK_LAIN).map(([nama]) => nama), ...Object.values(LAYAR_TAB),
 ];
-const HAK_TAB = { jadwal: 'jadwal', rap: 'rap', dokumen: 'dokumen' };
 // Tabs that show nothing of the estimate but the frame's total (the change
 // order editor has its lines' items with the order, the schedule its own): the frame asks for its
 // totals alone (at 50,000 items the whole estimate is most of what the page
@@ -232,8 +237,6 @@ function argBuka(id, tab) {
   if (tab === 'rab' && !document.querySelector('#tabel-rab[data-proyek="' + CSS.escape(id) + '"]')) return { id, item_sampai: RAB_AWAL };
   return { id };
 }
-const TAB_BEBAS = ['mutu', 'k3', 'surat', 'lapangan', 'pengadaan', 'termin', 'cco', 'keuangan', 'penutupan'];
-
 // A fresh RAB of the open project: kept in P and shown as the frame's total.
 export function pakaiRab(id, rab) {
   if (!rab || !P || !P.proyek || P.proyek.id !== id) return;
@@ -251,9 +254,10 @@ export async function halamanProyek(id, tab) {
   // page) asks for it beside proyek.buka, not after it.
   const awal = LAYAR[LAYAR_TAB[tab] + 'Awal'];
   const dini = typeof awal === 'function' ? awal() : undefined;
-  let buka;
+  const hakTab = info().then((i) => i.tab_proyek || {}, () => ({}));
+  let buka, HAK;
   try {
-    buka = await api('proyek.buka', argBuka(id, tab));
+    [buka, HAK] = await Promise.all([api('proyek.buka', argBuka(id, tab)), hakTab]);
   } catch (e) {
     if (ke !== RUTE_KE) return;
     if (!e.sesi) {
@@ -267,7 +271,11 @@ export async function halamanProyek(id, tab) {
   const pr = P.proyek || {};
   const idE = encodeURIComponent(pr.id ?? id);
   jejak(h('a', { href: '#/' }, 'Proyek'), h('b', {}, pr.nama || ''));
-  const tabs = TAB.filter(([, , syarat]) => syarat(pr)).map(([k, l]) => [k, typeof l === 'function' ? l(pr) : l]);
+  const tampak = ([k, , syarat]) => {
+    const hak = salahSatuHak(HAK[k] && HAK[k].lihat);
+    return syarat ? syarat(pr, hak) : hak;
+  };
+  const tabs = TAB.filter(tampak).map(([k, l]) => [k, typeof l === 'function' ? l(pr) : l]);
   const utama = $('#utama');
   if (!tabs.length) {
     gantiIsi(utama, h('div', { class: 'halaman' }, h('div', { class: 'kartu pad' },
@@ -282,10 +290,11 @@ export async function halamanProyek(id, tab) {
     ALAMAT_KINI = location.hash;
   }
   const kunciKontrak = pr.tahap === 'kontrak' && ['rab', 'harga', 'analisa'].includes(tab);
+  // The final account (mc100) is the quantity certificate's screen.
+  const hakUbah = (HAK[tab === 'mc100' ? 'mc0' : tab] || {}).ubah;
   if (pr.tutup_arsip) BACA_SAJA = tab !== 'penutupan';
-  else if (TAB_BEBAS.includes(tab)) BACA_SAJA = false;
-  else if (tab === 'mc0' || tab === 'mc100') BACA_SAJA = !(boleh('lapangan', 'I') || boleh('proyek', 'I'));
-  else BACA_SAJA = !boleh(HAK_TAB[tab] || 'proyek', 'I') || kunciKontrak;
+  else if (hakUbah === null) BACA_SAJA = false;
+  else BACA_SAJA = !salahSatuHak(hakUbah) || kunciKontrak;
 
   const lencana = [lencanaTahap(pr.tahap)];
   if (pr.tutup_arsip) lencana.push(h('span', { class: 'lencana ok', title: 'Proyek selesai dan diarsipkan — hanya lihat & cetak' }, 'Selesai (arsip)'));

@@ -1,10 +1,10 @@
 // ---- Rebar schedules: the import of a bar bending schedule ----
 import { ang, bacaAngkaID, bacaFileB64, barisNomorKolom, rp2 } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
-import { pesan } from '../inti/pesan.js';
+import { galat, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kotakTabel } from '../inti/potongan.js';
-import { dialog, tahanDialog } from '../inti/dialog.js';
+import { dialog, kirimForm, tahanDialog } from '../inti/dialog.js';
 import { isianItemCari } from '../inti/isian.js';
 import { tombol } from './besi-bersama.js';
 
@@ -66,7 +66,6 @@ export function dialogImporBesi(laman) {
   let tujuan = '';
   const itemTujuan = pekerjaan.map((p) => ({ id: p.item_id, no: p.no, uraian: p.uraian }));
   const galatBaris = h('div', { class: 'galat-form', hidden: true });
-  const tampilGalat = (teks) => { galatBaris.textContent = teks; galatBaris.hidden = false; };
   const file = h('input', { type: 'file', accept: '.xlsx,.xls,.ods,.csv', id: 'besi-impor-file' });
   // The picker is emptied after every read, so that choosing the same
   // (corrected) file again reads it again; this line names what was read.
@@ -139,21 +138,28 @@ export function dialogImporBesi(laman) {
     if (!f) return;
     hasil.gantiIsi();
     namaBerkas.textContent = '';
-    try {
-      berkas = { isi: await bacaFileB64(f), nama_file: f.name };
-      lembarList = await api('besi.impor_baca', { proyek_id: pid, ...berkas });
-    } catch (e) { berkas = null; if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; } finally { file.value = ''; }
+    berkas = null;
+    const j = await kirimForm(galatBaris, async () => {
+      const dibaca = { isi: await bacaFileB64(f), nama_file: f.name };
+      return { dibaca, lembar: await api('besi.impor_baca', { proyek_id: pid, ...dibaca }) };
+    });
+    file.value = '';
+    if (!j) return;
+    ({ dibaca: berkas, lembar: lembarList } = j.hasil);
     namaBerkas.textContent = 'File dibaca: ' + f.name;
     namaLembar = lembarList.length ? lembarList[0].nama : '';
     tebak();
     susunForm();
   })()));
   const argumen = (terapkan) => ({ versi_id: vp.id, ...berkas, lembar: namaLembar, peta: { ...peta }, item_id: tujuan, terapkan });
+  const kirimImpor = (terapkan) => kirimForm(galatBaris, () => {
+    if (!berkas) throw galat('Pilih file dulu.');
+    return api('besi.impor_terapkan', argumen(terapkan));
+  });
   async function periksa() {
-    if (!berkas) { tampilGalat('Pilih file dulu.'); return; }
-    galatBaris.hidden = true;
-    let r;
-    try { r = await api('besi.impor_terapkan', argumen(false)); } catch (e) { if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; }
+    const j = await kirimImpor(false);
+    if (!j) return;
+    const r = j.hasil;
     const ke = (r.pekerjaan || []).map((p) => (p.no ?? '') + ' ' + (p.uraian ?? '') + ' (' + p.baris + ')').join(', ');
     hasil.gantiIsi(
       h('div', { id: 'besi-impor-ringkas' }, h('b', {}, (r.baris || []).length + ' baris terbaca'), ke ? ' → ' + ke : null,
@@ -166,10 +172,9 @@ export function dialogImporBesi(laman) {
         h('td', { class: 'n' }, rp2(b.kg_hitung) + ' kg')))))) : null);
   }
   async function impor(tutup) {
-    if (!berkas) { tampilGalat('Pilih file dulu.'); return; }
-    galatBaris.hidden = true;
-    let r;
-    try { r = await api('besi.impor_terapkan', argumen(true)); } catch (e) { if (!e.sesi && !e.bentrok) tampilGalat(e.message); return; }
+    const j = await kirimImpor(true);
+    if (!j) return;
+    const r = j.hasil;
     const nolkan = lewatanAda && cekLewatan.checked;
     if (nolkan && lewatan !== 0) { try { await api('besi.atur', { proyek_id: pid, lewatan_d: 0 }); } catch { /* the import stands */ } }
     tutup();

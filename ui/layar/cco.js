@@ -3,7 +3,7 @@ import { boleh } from '../inti/sesi.js';
 import { ang, bacaAngkaID, hariIni10, pct, rp, rp2, rpKurang, rpSelisih, sebutItem, tanggalSah, tglID, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
-import { api } from '../inti/api.js';
+import { api, bacaRentang } from '../inti/api.js';
 import { nomorBaru } from '../inti/luring.js';
 import { kartuAngka, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
@@ -372,30 +372,43 @@ import { lembar, siapCetak } from '../inti/cetak.js';
     }
     gambarTabel();
     // The lines after the first ones, asked for as those are drawn: they
-    // join the state and the table's end, unless the page has moved on.
-    // Only lines read at the first ones' revision join them; after a change
-    // in between the order is read again whole and drawn in its place.
+    // join the state and the table's end range by range, unless the page
+    // has moved on. Only lines read at the first ones' revision join them;
+    // after a change in between the order is read again whole and drawn in
+    // its place. Lines edited meanwhile keep what was typed: a range only
+    // adds lines after them.
     const sisaSiap = Number.isInteger(v.baris_jumlah) && v.baris_jumlah > (v.baris || []).length
       ? (async () => {
-        let r;
+        let hasil;
+        daftarCco.tahanTeks(true);
         try {
-          r = await api('cco.baca', { id, baris_dari: v.baris.length });
+          hasil = await bacaRentang({
+            dari: v.baris.length, jumlah: v.baris_jumlah, revisi: v.baris_revisi, el: tbody,
+            baca: async (a, b) => {
+              const r = await api('cco.baca', { id, baris_dari: a, baris_sampai: b });
+              return { baris: Array.isArray(r.baris) ? r.baris : [], revisi: r.baris_revisi };
+            },
+            masih: () => area.isConnected,
+            terima: (lagi) => {
+              for (const it of itemBaris(lagi)) if (!itemDari.has(it.id)) itemDari.set(it.id, it);
+              const baru = keadaanBaris(lagi);
+              // The list numbers a line by its place in the state (its ✕
+              // removes the line at that place): it takes the lines before
+              // the state does.
+              daftarCco.tambah(baru);
+              for (const e of baru) s.baris.push(e);
+            },
+          });
         } catch (e) {
           if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
           throw e;
+        } finally {
+          daftarCco.tahanTeks(false);
         }
-        if (r.baris_revisi !== v.baris_revisi) {
+        if (hasil === 'berubah') {
           if (area.isConnected) muatUlang();
           throw new Error('Perintah perubahan dibaca ulang.');
         }
-        const lagi = Array.isArray(r.baris) ? r.baris : [];
-        if (!area.isConnected) return;
-        for (const it of itemBaris(lagi)) if (!itemDari.has(it.id)) itemDari.set(it.id, it);
-        const baru = keadaanBaris(lagi);
-        // The list numbers a line by its place in the state (its ✕ removes
-        // the line at that place): it takes the rest before the state does.
-        daftarCco.tambah(baru);
-        s.baris.push(...baru);
       })()
       : Promise.resolve();
     sisaSiap.catch(() => {});

@@ -6,7 +6,7 @@ import { angkaIsian, pesan } from '../inti/pesan.js';
 import { antreLuring, api } from '../inti/api.js';
 import { antreSaya, antreSimpan, kecilkanFoto, nomorBaru, tempelAntre } from '../inti/luring.js';
 import { kartuAngka, lencanaSt } from '../inti/potongan.js';
-import { pilihan } from '../inti/dialog.js';
+import { kirimForm, pilihan } from '../inti/dialog.js';
 import { isianItemCari, isianRp } from '../inti/isian.js';
 import { P } from '../inti/rute.js';
 import { segarkanLayar } from '../inti/revisi.js';
@@ -190,50 +190,36 @@ function formBon(D, pid) {
 }
 
 async function kirimBon(pid, d, tombol, galatBon, isianNilai) {
-  galatBon.hidden = true;
-  // A value that is no number is refused here, naming the field, and
-  // never goes to the server (nor into the queue of a phone offline).
-  let nilai;
-  try {
-    nilai = angkaIsian(isianNilai, 'Nilai');
-  } catch (e) {
-    galatBon.textContent = e.message;
-    galatBon.hidden = false;
-    return;
-  }
-  tombol.disabled = true;
-  const args = {
-    proyek_id: pid, id: d.id, tanggal: d.tanggal, nilai: nilai ?? '', kategori: d.kategori, item_id: d.item_id,
-    keterangan: d.keterangan, pihak: d.pihak, ganti_id: d.ganti_id,
-  };
   const foto = FOTO_KK.get(d.id);
   const argsFoto = foto ? { kas_id: d.id, id: idFoto(d.id), mime: 'image/jpeg', data: foto.b64 } : null;
-  let r;
-  try {
-    r = await api('kaskecil.kirim', args);
-  } catch (e) {
-    if (e.sesi || e.bentrok) { tombol.disabled = false; return; }
-    if (e.putus) {
+  let args;
+  // Without signal the voucher and its photo go to the phone's queue.
+  const j = await kirimForm(galatBon, () => {
+    // A value that is no number is refused here, naming the field, and
+    // never goes to the server (nor into the queue of a phone offline).
+    const nilai = angkaIsian(isianNilai, 'Nilai');
+    args = {
+      proyek_id: pid, id: d.id, tanggal: d.tanggal, nilai: nilai ?? '', kategori: d.kategori, item_id: d.item_id,
+      keterangan: d.keterangan, pihak: d.pihak, ganti_id: d.ganti_id,
+    };
+    return api('kaskecil.kirim', args);
+  }, {
+    tombol,
+    luring: () => {
       const n = bacaAngkaID(d.nilai);
-      try {
-        await antreSimpan('kaskecil.kirim', args, {
-          id: d.id, proyek_id: pid, ikut: argsFoto ? [['kaskecil.foto', argsFoto]] : [],
-          label: 'Bon kas kecil ' + (Number.isFinite(n) ? rp(n) : teks(d.nilai)) + ' — ' + teks(d.keterangan),
-        });
-      } catch (e2) {
-        pesan(e2.message || String(e2), true);
-        tombol.disabled = false;
-        return;
-      }
-      hapusDraf(pid, d);
-      await sesudah('Tanpa sinyal — bon disimpan di HP ini dan terkirim otomatis saat sinyal kembali.');
-      return;
-    }
-    galatBon.textContent = e.message || String(e);
-    galatBon.hidden = false;
-    setTimeout(() => { tombol.disabled = false; }, 600);
+      return antreSimpan('kaskecil.kirim', args, {
+        id: d.id, proyek_id: pid, ikut: argsFoto ? [['kaskecil.foto', argsFoto]] : [],
+        label: 'Bon kas kecil ' + (Number.isFinite(n) ? rp(n) : teks(d.nilai)) + ' — ' + teks(d.keterangan),
+      });
+    },
+  });
+  if (!j) return;
+  if (j.antre) {
+    hapusDraf(pid, d);
+    await sesudah('Tanpa sinyal — bon disimpan di HP ini dan terkirim otomatis saat sinyal kembali.');
     return;
   }
+  const r = j.hasil;
   let gagalFoto = null;
   if (argsFoto) {
     try { await api('kaskecil.foto', argsFoto); } catch (e) { gagalFoto = e.message || String(e); }

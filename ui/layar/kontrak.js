@@ -5,7 +5,7 @@ import { h } from '../inti/unsur.js';
 import { angkaIsian, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { kartuAngka } from '../inti/potongan.js';
-import { konfirmasi, pilihan, tanya } from '../inti/dialog.js';
+import { kirimForm, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
 import { halamanProyek, LAYAR, P, pergiTanpaTanya } from '../inti/rute.js';
 import { dialogUnggah, tabelDokumen } from './mc-dokumen.js';
 
@@ -290,12 +290,15 @@ function kumpulKontrak(id, k, m, p, b) {
 // above the form with every typed value kept.
 function pengirim(kumpul) {
   const kotakGalat = h('div', { class: 'galat-form', id: 'kontrak-galat', hidden: true });
-  const tolak = (e) => {
-    kotakGalat.textContent = e.message || String(e);
-    kotakGalat.hidden = false;
+  const keAtas = () => {
     window.scrollTo(0, 0);
     const u = document.getElementById('utama');
     if (u) u.scrollTop = 0;
+  };
+  const tolak = (e) => {
+    kotakGalat.textContent = e.message || String(e);
+    kotakGalat.hidden = false;
+    keAtas();
   };
   const periksa = (catat) => {
     kotakGalat.hidden = true;
@@ -306,16 +309,15 @@ function pengirim(kumpul) {
       return a;
     } catch (e) { tolak(e); return undefined; }
   };
+  // A save taken leaves its button off while the page is drawn anew.
   const kirim = async (nama, tombol, a = periksa(false)) => {
     if (!a) return false;
-    tombol.disabled = true;
-    try {
-      await api(nama, a);
-    } catch (e) {
-      tombol.disabled = false;
-      if (!(e.sesi || e.bentrok)) tolak(e);
+    const j = await kirimForm(kotakGalat, () => api(nama, a));
+    if (!j) {
+      if (!kotakGalat.hidden) keAtas();
       return false;
     }
+    tombol.disabled = true;
     return true;
   };
   return { kotakGalat, periksa, kirim };

@@ -5,7 +5,7 @@ import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { antreSimpan, kecilkanFoto, LURING, nomorBaru } from '../inti/luring.js';
-import { beritahu, dialog, formDialog, petunjukJumlah, pilihan } from '../inti/dialog.js';
+import { beritahu, dialog, formDialog, kirimForm, petunjukJumlah, pilihan } from '../inti/dialog.js';
 
 // The phone form that makes or corrects a daily report: it keeps a draft
 // on the phone, makes its own ids, shrinks photos and hands what it cannot
@@ -433,42 +433,34 @@ function muatanLaporan(L) {
 }
 const argFoto = (L, f) => ({ id: f.id, lap_id: L.s.id, item_id: f.item_id || null, mime: f.mime, isi: f.isi, keterangan: f.keterangan || '' });
 
-// A report that did not go: without a network it is queued with its photos
-// and the form is left; any other refusal stays above the form.
-async function kirimGagal(L, e, muatan, label) {
-  const { s, pid, foto, kotakGalat, tombolKirim } = L;
-  if (e.putus) {
-    await antreSimpan('lapangan.kirim', muatan, { id: s.id, label: 'Laporan harian ' + label, proyek_id: pid,
-      ikut: foto.map((f) => ['lapangan.foto', argFoto(L, f)]) });
-    if (!L.gantiId) simpanLokal(L.kunciDraf, null);
-    pesan('Tanpa sinyal — laporan' + (foto.length ? ' dan ' + foto.length + ' foto' : '') + ' disimpan di HP ini dan terkirim otomatis saat sinyal kembali.');
-    L.pergi(alamatTab(pid));
-    return;
-  }
-  tombolKirim.disabled = false;
-  tombolKirim.textContent = 'Kirim laporan';
-  if (e.sesi || e.bentrok) return;
-  const diam = /tidak menjawab/i.test(e.message || '');
-  kotakGalat.textContent = (e.message || String(e)) + (diam ? ' Laporan tetap tersimpan di HP ini; tekan Kirim lagi saat sinyal ada (tidak akan terkirim dua kali).' : '');
-  kotakGalat.hidden = false;
-  kotakGalat.scrollIntoView({ block: 'center' });
-}
-
+// Sends the report: without a network it is queued with its photos and
+// the form is left; any other refusal stays above the form.
 async function kirimLaporan(L) {
   if (!(await siapKirim(L))) return;
   const { s, pid, foto, kotakGalat, tombolKirim } = L;
   const muatan = muatanLaporan(L);
   const label = tglPendek(s.tanggal);
-  kotakGalat.hidden = true;
-  tombolKirim.disabled = true;
-  tombolKirim.textContent = 'Mengirim…';
-  let jawab;
-  try {
-    jawab = await api('lapangan.kirim', muatan);
-  } catch (e) {
-    await kirimGagal(L, e, muatan, label);
+  const j = await kirimForm(kotakGalat, () => api('lapangan.kirim', muatan), {
+    tombol: tombolKirim, teksSibuk: 'Mengirim…',
+    luring: () => antreSimpan('lapangan.kirim', muatan, { id: s.id, label: 'Laporan harian ' + label, proyek_id: pid,
+      ikut: foto.map((f) => ['lapangan.foto', argFoto(L, f)]) }),
+  });
+  if (!j) {
+    if (kotakGalat.hidden) return;
+    // A reply that never came may have been taken: the report is kept here.
+    if (/tidak menjawab/i.test(kotakGalat.textContent)) {
+      kotakGalat.textContent += ' Laporan tetap tersimpan di HP ini; tekan Kirim lagi saat sinyal ada (tidak akan terkirim dua kali).';
+    }
+    kotakGalat.scrollIntoView({ block: 'center' });
     return;
   }
+  if (j.antre) {
+    if (!L.gantiId) simpanLokal(L.kunciDraf, null);
+    pesan('Tanpa sinyal — laporan' + (foto.length ? ' dan ' + foto.length + ' foto' : '') + ' disimpan di HP ini dan terkirim otomatis saat sinyal kembali.');
+    L.pergi(alamatTab(pid));
+    return;
+  }
+  const jawab = j.hasil;
   const gagal = [];
   for (let i = 0; i < foto.length; i++) {
     tombolKirim.textContent = 'Mengirim foto ' + (i + 1) + '/' + foto.length + '…';

@@ -7,7 +7,7 @@ import { api } from '../inti/api.js';
 import { antreSimpan, nomorBaru } from '../inti/luring.js';
 import { kartuHP, kotakTabel, lencanaSt } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
-import { beritahu, dialog, tanyaKirim } from '../inti/dialog.js';
+import { beritahu, dialog, kirimForm, tanyaKirim } from '../inti/dialog.js';
 import { isianItemCari } from '../inti/isian.js';
 import {
   alamat, angka, daftar, denganBeli, faktorDari, itemCari, jumlahBeli, padanan, pilihSatuan, satuanBaris, teksAngka, tombol,
@@ -256,48 +256,30 @@ async function formPermintaan(isi, pid, gantiId) {
     };
   }
   async function kirimkan() {
-    galatEl.hidden = true;
-    // A word in a quantity would be read as no quantity by the server.
-    try {
+    const muatan = kumpul();
+    // Without signal the request goes to the phone's queue and the form is left.
+    const j = await kirimForm(galatEl, () => {
+      // A word in a quantity would be read as no quantity by the server.
       s.baris.forEach((b, i) => {
         const inp = daftarBaris.querySelectorAll('input.jumlah-mr')[i];
         if (inp) angkaIsian(inp, 'Jumlah', { teks: 'Jumlah "' + (b.nama || '') + '" harus angka.' });
       });
-    } catch (e) {
-      galatEl.textContent = e.message;
-      galatEl.hidden = false;
+      return api('permintaan.kirim', muatan);
+    }, {
+      tombol: kirim, teksSibuk: 'Mengirim…',
+      luring: () => antreSimpan('permintaan.kirim', muatan, { id: s.id, label: 'Permintaan material ' + tglPendek(s.tanggal), proyek_id: pid }),
+    });
+    if (!j) {
+      if (!galatEl.hidden) galatEl.scrollIntoView({ block: 'nearest' });
       return;
     }
-    kirim.disabled = true;
-    kirim.textContent = 'Mengirim…';
-    const muatan = kumpul();
-    let r;
-    try {
-      r = await api('permintaan.kirim', muatan);
-    } catch (e) {
-      if (e.putus) {
-        try {
-          await antreSimpan('permintaan.kirim', muatan, { id: s.id, label: 'Permintaan material ' + tglPendek(s.tanggal), proyek_id: pid });
-        } catch (e2) {
-          kirim.disabled = false;
-          kirim.textContent = 'Kirim permintaan';
-          galatEl.textContent = e2.message || String(e2);
-          galatEl.hidden = false;
-          return;
-        }
-        simpanLokal(kunciDraf, null);
-        pesan('Tanpa sinyal — permintaan disimpan di HP ini dan terkirim otomatis saat sinyal kembali.');
-        pergi(alamat(pid, 'permintaan'));
-        return;
-      }
-      kirim.disabled = false;
-      kirim.textContent = 'Kirim permintaan';
-      if (e.sesi || e.bentrok) return;
-      galatEl.textContent = e.message || String(e);
-      galatEl.hidden = false;
-      galatEl.scrollIntoView({ block: 'nearest' });
+    if (j.antre) {
+      simpanLokal(kunciDraf, null);
+      pesan('Tanpa sinyal — permintaan disimpan di HP ini dan terkirim otomatis saat sinyal kembali.');
+      pergi(alamat(pid, 'permintaan'));
       return;
     }
+    const r = j.hasil;
     if (!gantiId) simpanLokal(kunciDraf, null);
     kotak.removeAttribute('data-sedang-isi');
     const lebih = daftar(r && r.lebih_kebutuhan);

@@ -267,36 +267,25 @@ async function formPo(isi, pid, id) {
 
   const simpanDraf = h('button', { class: 'btn', type: 'button', id: 'po-simpan', onclick: () => simpan(false) }, 'Simpan draf');
   const ajukan = h('button', { class: 'btn utama', type: 'button', id: 'po-ajukan', onclick: () => simpan(true) }, 'Simpan & ajukan persetujuan');
-  const tampilGalat = (e) => {
-    galatEl.textContent = e.message || String(e);
-    galatEl.hidden = false;
-    galatEl.scrollIntoView({ block: 'nearest' });
-  };
   async function simpan(ajukanJuga) {
-    galatEl.hidden = true;
-    // A text that is no number never goes out: the server would read it as 0.
-    let nPpn, nOngkir;
-    try {
-      nPpn = angkaIsian(ppn, 'PPN');
-      nOngkir = angkaIsian(ongkir, 'Ongkos kirim');
+    const j = await kirimForm(galatEl, async () => {
+      // A text that is no number never goes out: the server would read it as 0.
+      const nPpn = angkaIsian(ppn, 'PPN');
+      const nOngkir = angkaIsian(ongkir, 'Ongkos kirim');
       for (const [inp, b, label] of angkaBaris) angkaIsian(inp, label, { teks: label + ' "' + (b.nama || '') + '" harus angka.' });
-    } catch (e) { tampilGalat(e); return; }
-    const muatan = {
-      proyek_id: pid, id: idTersimpan, tanggal: s.tanggal, pemasok_id: s.pemasok_id || null, ppn_persen: nPpn ?? 0,
-      ongkir: nOngkir === undefined ? 0 : s.ongkir, syarat: s.syarat, catatan: s.catatan,
-      baris: s.baris.map((b) => ({ mr_baris_id: b.mr_baris_id || null, kode: b.kode, kunci: b.kunci, nama: b.nama, satuan: b.satuan,
-        satuan_beli_id: b.satuan_beli_id || null, jumlah: b.jumlah, harga: b.harga })),
-    };
-    simpanDraf.disabled = ajukan.disabled = true;
-    try {
+      const muatan = {
+        proyek_id: pid, id: idTersimpan, tanggal: s.tanggal, pemasok_id: s.pemasok_id || null, ppn_persen: nPpn ?? 0,
+        ongkir: nOngkir === undefined ? 0 : s.ongkir, syarat: s.syarat, catatan: s.catatan,
+        baris: s.baris.map((b) => ({ mr_baris_id: b.mr_baris_id || null, kode: b.kode, kunci: b.kunci, nama: b.nama, satuan: b.satuan,
+          satuan_beli_id: b.satuan_beli_id || null, jumlah: b.jumlah, harga: b.harga })),
+      };
       const r = await api('po.simpan', muatan);
       idTersimpan = (r && r.id) || idTersimpan;
       aturPoDari(null);
       if (ajukanJuga) await api('po.status', { id: idTersimpan, aksi: 'ajukan' });
-    } catch (e) {
-      simpanDraf.disabled = ajukan.disabled = false;
-      if (e.bentrok || e.sesi) return;
-      tampilGalat(e);
+    }, { tombol: [simpanDraf, ajukan] });
+    if (!j) {
+      if (!galatEl.hidden) galatEl.scrollIntoView({ block: 'nearest' });
       return;
     }
     kotak.removeAttribute('data-sedang-isi');

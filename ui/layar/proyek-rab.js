@@ -2,12 +2,12 @@
 import { boleh, DESKTOP } from '../inti/sesi.js';
 import { ang, angKoef, JBIAYA, JENIS, JENIS_PENDEK, JKOMP, rp, rp2, tgl } from '../inti/format.js';
 import { $, gantiIsi, h } from '../inti/unsur.js';
-import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
+import { angkaIsian, coba, galat, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
 import { api, info } from '../inti/api.js';
 import { lencanaSumber, lencanaTahap } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
-import { dialog, formDialog, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
+import { dialog, formDialog, kirimForm, konfirmasi, pilihan, tanya } from '../inti/dialog.js';
 import { isianIkkSendiri, pilihLokasi } from '../inti/isian.js';
 import { BACA_SAJA, jejak, LAYAR, P, pakaiRab, RAB_AWAL, ruteKe } from '../inti/rute.js';
 import { mulaiRevisiRuang } from '../inti/revisi.js';
@@ -507,11 +507,11 @@ async function dialogRincian(R, kode) {
 
 /* --------------------------- Adding an item ------------------------- */
 // The dialog's state (T): the section (b), the mode (ahsp or bebas), the
-// library filter (sumber), the chosen analysis (dipilih), whether an add is
-// under way (sibuk), the refusal line, and the dialog itself (d).
+// library filter (sumber), the chosen analysis (dipilih), the refusal line,
+// and the dialog itself (d).
 function dialogTambah(R, b) {
   const adaPustaka = R.buka.pustaka_ada !== false;
-  const T = { R, b, mode: adaPustaka ? 'ahsp' : 'bebas', sumber: '', dipilih: null, sibuk: false,
+  const T = { R, b, mode: adaPustaka ? 'ahsp' : 'bebas', sumber: '', dipilih: null,
     galatBaris: h('div', { class: 'galat-form', hidden: true }), galatCari: false, tunda: null };
   // Whether the line shows a failed search: the next answer of the search
   // takes that away, never a refusal of the add shown after it was asked.
@@ -628,33 +628,24 @@ function panelBebas() {
 async function tambahkan(T) {
   const { R, b } = T;
   const { idProyek } = R;
-  if (T.sibuk) return;
-  T.galatBaris.hidden = true;
-  let args;
-  // A typed number that is not one is refused before anything is sent;
-  // an empty one goes as empty (volume 0, no price).
-  try {
+  // The line now tells of this save, not of the search.
+  T.galatCari = false;
+  const j = await kirimForm(T.galatBaris, () => {
+    // A typed number that is not one is refused before anything is sent;
+    // an empty one goes as empty (volume 0, no price).
     if (T.mode === 'ahsp') {
       const { volumeAhsp, uraianAhsp } = T.ahsp;
-      if (!T.dipilih) { T.tampilGalat('Pilih AHSP dari daftar dulu.'); return; }
+      if (!T.dipilih) throw galat('Pilih AHSP dari daftar dulu.');
       angkaIsian(volumeAhsp, 'Volume');
-      args = { proyek_id: idProyek, bagian_id: b.id, kode: T.dipilih.kode, volume: volumeAhsp.value, uraian: uraianAhsp.value };
-    } else {
-      const { bUraian, bSatuan, bVolume, bHarga, bJenis } = T.bebas;
-      angkaIsian(bVolume, 'Volume');
-      angkaIsian(bHarga, 'Harga satuan');
-      args = { proyek_id: idProyek, bagian_id: b.id, uraian: bUraian.value, satuan: bSatuan.value, volume: bVolume.value,
-        hs_manual: bHarga.value, jenis_biaya: bJenis.value };
+      return api('item.tambah', { proyek_id: idProyek, bagian_id: b.id, kode: T.dipilih.kode, volume: volumeAhsp.value, uraian: uraianAhsp.value });
     }
-  } catch (e) { T.tampilGalat(e.message); return; }
-  T.sibuk = true;
-  try {
-    await api('item.tambah', args);
-  } catch (e) {
-    T.sibuk = false;
-    if (!e.bentrok && !e.sesi) T.tampilGalat(e.message || String(e));
-    return;
-  }
+    const { bUraian, bSatuan, bVolume, bHarga, bJenis } = T.bebas;
+    angkaIsian(bVolume, 'Volume');
+    angkaIsian(bHarga, 'Harga satuan');
+    return api('item.tambah', { proyek_id: idProyek, bagian_id: b.id, uraian: bUraian.value, satuan: bSatuan.value, volume: bVolume.value,
+      hs_manual: bHarga.value, jenis_biaya: bJenis.value });
+  });
+  if (!j) return;
   T.d.tutup();
   pesan('Pekerjaan ditambahkan.');
   R.muatUlang();

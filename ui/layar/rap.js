@@ -7,7 +7,7 @@ import { api } from '../inti/api.js';
 import { kartuAngka } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
-import { dialog, tanya } from '../inti/dialog.js';
+import { dialog, kirimForm, tanya } from '../inti/dialog.js';
 import { LAYAR, P } from '../inti/rute.js';
 import { lembar, siapCetak, unduhB64 } from '../inti/cetak.js';
 import { dialogImporRap } from './rap-impor.js';
@@ -301,9 +301,12 @@ async function dialogHargaBeli(pid, kunci, selesai) {
   let berubah = false;
   const galatBaris = h('div', { class: 'galat-form', hidden: true });
   const tampilGalat = (e) => { galatBaris.textContent = e.message || String(e); galatBaris.hidden = false; };
+  // Each row's price saves on its own, one after the other, on the line.
   const kirimHarga = async (c, teks) => {
-    await api('rap.harga_ubah', { proyek_id: pid, kode: c.kode, harga: teks, _awal: { harga: c.diisi ? c.harga_beli : null } });
-    berubah = true;
+    const j = await kirimForm(galatBaris, () => api('rap.harga_ubah', { proyek_id: pid, kode: c.kode, harga: teks, _awal: { harga: c.diisi ? c.harga_beli : null } }),
+      { berurutan: true });
+    if (j) berubah = true;
+    return j;
   };
   const muat = async () => {
     const terbaru = bacaanTerbaru(tubuh);
@@ -318,8 +321,7 @@ async function dialogHargaBeli(pid, kunci, selesai) {
   const tubuh = h('tbody');
   const adaPo = peta.size > 0;
   const pakaiPo = async (c, x) => {
-    galatBaris.hidden = true;
-    try { await kirimHarga(c, (Math.round(x.harga_po * 100) / 100).toFixed(2).replace('.', ',')); } catch (e) { tampilGalat(e); }
+    await kirimHarga(c, (Math.round(x.harga_po * 100) / 100).toFixed(2).replace('.', ','));
   };
   function gambarIsi() {
     const q = cari.value.trim().toLowerCase();
@@ -332,8 +334,7 @@ async function dialogHargaBeli(pid, kunci, selesai) {
       tombolIsian(inp, awal, sekali(inp, async (enter) => {
         if (inp.value.trim() === awal) { if (enter) inp.blur(); return; }
         if (!periksaAngka(inp, 'Harga beli')) return;
-        galatBaris.hidden = true;
-        try { await kirimHarga(c, inp.value); } catch (e) { inp.value = awal; tampilGalat(e); return; }
+        if (!(await kirimHarga(c, inp.value))) { inp.value = awal; return; }
         pesan('Harga beli disimpan.');
         if (enter) inp.blur();
         await muat();
@@ -384,14 +385,9 @@ async function dialogAnalisaRap(id, kunci, selesai) {
   let berubah = false;
   const galatBaris = h('div', { class: 'galat-form', hidden: true });
   const isi = h('div', { class: 'analisa-rap' });
+  // The form's save and each field's save, one after the other, on the line.
   const kirim = async (op, args) => {
-    galatBaris.hidden = true;
-    try {
-      await api(op, args);
-    } catch (e) {
-      if (!e.bentrok) { galatBaris.textContent = e.message || String(e); galatBaris.hidden = false; }
-      return false;
-    }
+    if (!(await kirimForm(galatBaris, () => api(op, args), { berurutan: true }))) return false;
     berubah = true;
     try { a = await api('rap.analisa', { id }); } catch (e) { galatBaris.textContent = e.message; galatBaris.hidden = false; }
     gambar();

@@ -1,10 +1,10 @@
 // ---- Stock: goods receipt and material use ----
 import { ang, bacaAngkaID, hariIni10, pct, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
-import { angkaIsian, coba, pesan } from '../inti/pesan.js';
+import { angkaIsian, coba, galat, pesan } from '../inti/pesan.js';
 import { api } from '../inti/api.js';
 import { antreSimpan, nomorBaru } from '../inti/luring.js';
-import { beritahu, petunjukJumlah } from '../inti/dialog.js';
+import { beritahu, kirimForm, petunjukJumlah } from '../inti/dialog.js';
 import { isianItemCari } from '../inti/isian.js';
 import { P } from '../inti/rute.js';
 import { denganBeli, faktorDari, itemCari, padanan, pilihSatuan, satuanBaris } from './pengadaan-bersama.js';
@@ -58,35 +58,29 @@ const bagiBatang = (kg, berat) => (berat > 0 ? kg / berat : 0);
 
 // Sends the record of a phone form. Without signal it goes to the
 // phone's queue under its own id (a resend is stored once) and the screen
-// moves to the stock page; any other refusal shows above the form. Gives
-// the operation's result, or null when queued or refused.
+// moves to the stock page; any other refusal shows above the form, as
+// `tolakan` words it when given. Gives the operation's result, or null
+// when queued or refused.
 async function kirimCatatan(f) {
-  const { op, args, label, pid, tombol, teksTombol, teksLuring, galatForm, kotak } = f;
-  tombol.disabled = true;
-  tombol.textContent = 'Menyimpan…';
-  const lepas = () => { tombol.disabled = false; tombol.textContent = teksTombol; };
-  try {
-    const jawab = await api(op, args);
-    kotak.removeAttribute('data-sedang-isi');
-    return jawab ?? {};
-  } catch (e) {
-    if (e.putus) {
-      try {
-        await antreSimpan(op, args, { id: args.id, label, proyek_id: pid });
-      } catch (e2) {
-        lepas();
-        galatForm.tampil(e2.message);
-        return null;
-      }
-      kotak.removeAttribute('data-sedang-isi');
-      pesan(teksLuring);
-      location.hash = alamat(pid, 'stok');
-      return null;
+  const { op, args, label, pid, tombol, teksLuring, galatForm, kotak, tolakan } = f;
+  const j = await kirimForm(galatForm.el, async () => {
+    try {
+      return await api(op, args);
+    } catch (e) {
+      throw tolakan && !(e.putus || e.sesi || e.bentrok) ? galat(tolakan(e.message || String(e))) : e;
     }
-    lepas();
-    if (!e.sesi && !e.bentrok) (f.gagal || galatForm.tampil)(e.message || String(e));
+  }, { tombol, teksSibuk: 'Menyimpan…', luring: () => antreSimpan(op, args, { id: args.id, label, proyek_id: pid }) });
+  if (!j) {
+    if (!galatForm.el.hidden) galatForm.el.scrollIntoView({ block: 'center' });
     return null;
   }
+  kotak.removeAttribute('data-sedang-isi');
+  if (j.antre) {
+    pesan(teksLuring);
+    location.hash = alamat(pid, 'stok');
+    return null;
+  }
+  return j.hasil ?? {};
 }
 
 /* ------------------------------------------------------------------ */
@@ -268,15 +262,15 @@ export async function formTerima(isi) {
     }
     const po = poIni();
     const jawab = await kirimCatatan({
-      op: 'stok.terima', args: muatan(), pid, tombol: tombolSimpan, teksTombol: 'Simpan penerimaan', galatForm, kotak,
+      op: 'stok.terima', args: muatan(), pid, tombol: tombolSimpan, galatForm, kotak,
       label: 'Terima barang ' + (po ? po.nomor ?? '' : 'tanpa PO') + ' ' + tglPendek(s.tanggal),
       teksLuring: 'Tanpa sinyal — penerimaan disimpan di HP ini dan tercatat otomatis saat sinyal kembali.',
-      gagal: (teks) => {
+      tolakan: (teks) => {
         if (teks.startsWith('LEBIH')) {
           s.tawarLebih = true;
           gambar();
         }
-        galatForm.tampil(teks.startsWith('LEBIH: ') ? 'Melebihi PO — ' + teks.slice(7) : teks);
+        return teks.startsWith('LEBIH: ') ? 'Melebihi PO — ' + teks.slice(7) : teks;
       },
     });
     if (!jawab) return;
@@ -423,7 +417,7 @@ export async function formPakai(isi) {
       baris: [...s.baris.values()].map((l) => ({ ...l, jumlah: String(l.jumlah).trim() })),
     };
     const jawab = await kirimCatatan({
-      op: 'stok.pakai', args, pid, tombol: tombolSimpan, teksTombol: 'Simpan pemakaian', galatForm, kotak,
+      op: 'stok.pakai', args, pid, tombol: tombolSimpan, galatForm, kotak,
       label: 'Pakai material ' + tglPendek(s.tanggal),
       teksLuring: 'Tanpa sinyal — pemakaian disimpan di HP ini dan tercatat otomatis saat sinyal kembali.',
     });

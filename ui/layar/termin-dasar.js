@@ -34,6 +34,8 @@ export const kotakMerah = (isi, attr = {}) => h('div', { class: 'kotak-merah', .
 // the table draws first, 30 and 100), the rest right after it is drawn:
 // at 50,000 items the lines are most of the reply.
 export const BARIS_AWAL = 130;
+// The rows of each later slice of the table.
+export const BARIS_PER = 100;
 // A redraw of the bill on the page (after a save, or another user's
 // change) reads it whole: it shows the rows where the user stood.
 export const argBaca = (tid) => (document.querySelector('#tabel-item-termin[data-termin="' + CSS.escape(tid) + '"]')

@@ -3,7 +3,7 @@ import { boleh } from '../inti/sesi.js';
 import { ang, angkaAtau0, bacaAngkaID, hariIni10, pct, rp, rp2, rpKurang, rpSelisih, sebutItem, tglPendek } from '../inti/format.js';
 import { h } from '../inti/unsur.js';
 import { angkaIsian, coba, kirimIsian, periksaAngka, pesan, tombolIsian } from '../inti/pesan.js';
-import { api } from '../inti/api.js';
+import { api, bacaRentang } from '../inti/api.js';
 import { kotakTabel } from '../inti/potongan.js';
 import { daftarBertahap } from '../inti/daftar.js';
 import { gambarUlangDiTempat, pindahBerikut } from '../inti/tempat.js';
@@ -11,7 +11,7 @@ import { formDialog, kirimForm, konfirmasi, pilihan, tanya } from '../inti/dialo
 import { isianRp } from '../inti/isian.js';
 import { P, pergiTanpaTanya, rute } from '../inti/rute.js';
 import { segarkanLayar } from '../inti/revisi.js';
-import { adaAngka, argBaca, BARIS_AWAL, cekPotongan, idE, kotakMerah, labelTermin, lencanaTag, namaTag, teks } from './termin-dasar.js';
+import { adaAngka, argBaca, BARIS_AWAL, BARIS_PER, cekPotongan, idE, kotakMerah, labelTermin, lencanaTag, namaTag, teks } from './termin-dasar.js';
 
 // The page of one bill (#/proyek/{id}/termin/{bill id}): its workflow
 // actions, the tax box and the payment dialog, and for a progress bill the
@@ -370,7 +370,7 @@ function tabelItem(T, { mos, bolehUbah }) {
   const teksDeret = (x) => (!x.it ? teks(x.bagian) : [x.it.no, x.it.uraian, x.it.keterangan, x.it.satuan, ang(x.it.vol_kontrak), rp2(x.it.hs),
     ang(x.it.vol_lalu), ang(x.it.vol_ini), ang(x.it.vol_sd), ang(x.it.nilai_sd, 0), pct(x.it.progres), pct(x.it.bobot),
     mos ? ang(x.it.mos_vol) : '', mos ? x.it.mos_ket : ''].map((v) => teks(v)).join(' '));
-  const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 30, per: 100 });
+  const daftar = daftarBertahap(deret, barisDeret, { teks: teksDeret, awal: 30, per: BARIS_PER });
   const baris = [daftar.isi];
   baris.push(h('tr', { class: 'jumlah' }, h('td', { colspan: '8' }, h('b', {}, 'Jumlah (sebelum PPN)')),
     h('td', { class: 'n' }, h('b', {}, ang(H.nilai_sd, 0))), h('td', { class: 'n' }, h('b', {}, pct(H.fisik))), h('td', {}),
@@ -385,25 +385,41 @@ function tabelItem(T, { mos, bolehUbah }) {
 }
 
 // The lines after the first `dari`, asked for as the first are drawn,
-// join the table's end (after the rows `ditahan` held back), unless the
-// page has moved on by then. Only lines read at the first part's revision
-// join it: after a change in between, the two would show a bill that
-// never was, so the bill is read again whole and drawn in its place.
+// join the table's end range by range (after the rows `ditahan` held
+// back), unless the page has moved on by then. Each range joins as whole
+// slices of the table, its last rows held back for the next, so that the
+// table is cut where one list of them all would be (a redraw in place
+// gives its slices the heights they had). Only lines read at the first
+// part's revision join it: after a change in between, the parts would
+// show a bill that never was, so the bill is read again whole and drawn
+// in its place.
 async function bacaSisa(T, dari, daftar, ditahan, keDeret, tabel) {
-  let lagi = [];
+  const H = T.hitung || {};
+  const gabung = (lagi, akhir) => {
+    for (const x of keDeret(lagi)) ditahan.push(x);
+    daftar.tambah(ditahan.splice(0, akhir ? ditahan.length : ditahan.length - ditahan.length % BARIS_PER));
+  };
+  let hasil;
+  daftar.tahanTeks(true);
   try {
-    const R = await api('termin.baca', { id: T.id, item_dari: dari });
-    const H = R.hitung || {};
-    if (H.item_revisi !== (T.hitung || {}).item_revisi) {
-      if (tabel.isConnected) ulangTagihan(tabel.closest('#badan-tab'));
-      return;
-    }
-    lagi = H.item || [];
+    hasil = await bacaRentang({
+      dari, jumlah: H.item_jumlah, revisi: H.item_revisi, el: tabel.tBodies[0],
+      baca: async (a, b) => {
+        const x = (await api('termin.baca', { id: T.id, item_dari: a, item_sampai: b })).hitung || {};
+        return { baris: x.item || [], revisi: x.item_revisi };
+      },
+      masih: () => tabel.isConnected,
+      terima: gabung,
+    });
   } catch (e) {
     if (!e.sesi && !e.bentrok) pesan(e.message || String(e), true);
+    // The rows read before the failure stay.
+    if (tabel.isConnected) gabung([], true);
+    return;
+  } finally {
+    daftar.tahanTeks(false);
   }
-  if (!tabel.isConnected) return;
-  daftar.tambah(ditahan.concat(keDeret(lagi)));
+  if (hasil === 'berubah' && tabel.isConnected) ulangTagihan(tabel.closest('#badan-tab'));
 }
 
 function kotakPotongan(T, { bolehUbah, di }) {

@@ -57,9 +57,10 @@ export async function portBebas() {
 
 // Starts the program headless on a fresh data folder; resolves once it has
 // printed "http://127.0.0.1:PORT/#t=TOKEN". `pengaturan`: the office-server
-// settings file it starts with; `env`, variables besides. Its office
+// settings file it starts with; `env`, variables besides; `program`,
+// another build than the one tested (a benchmark's before). Its office
 // listener, when on, listens on the loopback address only.
-export async function mulaiProgram({ pengaturan, env: envTambah } = {}) {
+export async function mulaiProgram({ pengaturan, env: envTambah, program = PROGRAM } = {}) {
   if (process.env.KESTROVA_UJI_TIRUAN) {
     const { mulaiTiruan } = await import('./tiruan.mjs');
     return mulaiTiruan();
@@ -74,7 +75,7 @@ export async function mulaiProgram({ pengaturan, env: envTambah } = {}) {
   }
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  const anak = spawn(PROGRAM, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const anak = spawn(program, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let galat = '';
   anak.stderr.on('data', (d) => { galat += d; });
   const alamat = await new Promise((ok, gagal) => {

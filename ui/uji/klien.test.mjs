@@ -100,6 +100,51 @@ test('teks dari server masuk sebagai teks; markah mentah hanya markah tetap', { 
   await ctx.close();
 });
 
+// The one save helper: a second press of a form is none, a table's fields
+// that each save wait their turn; a call that found no network is queued
+// by the screen's queue, whose own refusal shows on the line with the
+// save's buttons back as they were.
+test('satu penyimpan: tekan kedua diabaikan atau menunggu giliran, luring masuk antrean', { skip: alasanLewati }, async () => {
+  const ctx = await browser.newContext();
+  const page = await halamanMasuk(ctx, prog, masuk.sesi);
+  const r = await page.evaluate(async () => {
+    const { kirimForm } = await import('/inti/dialog.js');
+    const { galat } = await import('/inti/pesan.js');
+    const baris = document.createElement('div');
+    baris.className = 'galat-form';
+    document.body.append(baris);
+    const urutan = [];
+    const lambat = (n) => () => new Promise((ok) => setTimeout(() => { urutan.push(n); ok(n); }, 20));
+    const form = await Promise.all([kirimForm(baris, lambat('a')), kirimForm(baris, lambat('b'))]);
+    const tabel = await Promise.all([kirimForm(baris, lambat('c'), { berurutan: true }), kirimForm(baris, lambat('d'), { berurutan: true })]);
+    const tombol = [document.createElement('button'), document.createElement('button')];
+    tombol.forEach((t, i) => { t.textContent = 'Simpan ' + i; });
+    let diantre = 0, selama = null;
+    const putus = () => { selama ??= tombol.map((t) => [t.disabled, t.textContent]); throw galat('Tidak tersambung.', 'putus'); };
+    const antre = await kirimForm(baris, putus, { tombol, teksSibuk: 'Mengirim…', luring: async () => { diantre++; } });
+    const barisAntre = baris.hidden;
+    // A save taken leaves its buttons to the screen, which moves on; this
+    // one stays for the next try.
+    tombol.forEach((t, i) => { t.disabled = false; t.textContent = 'Simpan ' + i; });
+    const tolak = await kirimForm(baris, putus, { tombol, luring: async () => { throw galat('Penyimpanan HP penuh.'); } });
+    return {
+      form, tabel, urutan, antre, barisAntre, diantre, selama, tolak, teks: baris.hidden ? null : baris.textContent,
+      sesudah: tombol.map((t) => [t.disabled, t.textContent]),
+    };
+  });
+  assert.deepEqual(r.form, [{ hasil: 'a' }, null]);
+  assert.deepEqual(r.tabel, [{ hasil: 'c' }, { hasil: 'd' }]);
+  assert.deepEqual(r.urutan, ['a', 'c', 'd']);
+  assert.deepEqual(r.antre, { antre: true });
+  assert.equal(r.barisAntre, true);
+  assert.equal(r.diantre, 1);
+  assert.deepEqual(r.selama, [[true, 'Mengirim…'], [true, 'Mengirim…']]);
+  assert.equal(r.tolak, null);
+  assert.equal(r.teks, 'Penyimpanan HP penuh.');
+  assert.deepEqual(r.sesudah, [[false, 'Simpan 0'], [false, 'Simpan 1']]);
+  await ctx.close();
+});
+
 test('bingkai proyek: setiap layar terdaftar, total RAB, _revisi pada operasi besar, dialog bentrok 409 sekali saja', { skip: alasanLewati }, async () => {
   const ctx = await browser.newContext();
   const page = await bukaProyek(ctx);

@@ -9,7 +9,7 @@
 // repeated to a size of several slices.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, ke, tungguOp, tenang, rabBerulang, terminBerulang } from './bantu.mjs';
+import { alasanLewati, mulaiProgram, bukaBrowser, panggilPasti, siapkanPemilik, halamanMasuk, jawabOp, ke, tungguOp, tenang, rabBerulang, terminBerulang, catatOp } from './bantu.mjs';
 
 const lewati = alasanLewati || (process.env.KESTROVA_UJI_TIRUAN ? 'butuh program yang sebenarnya' : false);
 const DESKTOP = { viewport: { width: 1280, height: 800 } };
@@ -187,37 +187,63 @@ test('tagihan besar: Tab dari baris terakhir yang tergambar masuk ke potongan be
   await ctx.close();
 });
 
-// The bill page reads its first lines, then the rest: the rest joins only
-// when read at the first part's revision. Between the two reads another
-// user sets every line from 1 to 2; the page then reads the bill again
-// whole and shows that moment alone, never a bill half at 1 and half at 2.
-test('tagihan besar dibaca dua bagian: bagian dari dua revisi tidak digabung, tagihan dibaca ulang utuh', { skip: lewati }, async () => {
-  const saat = (vol, revisi, dari = 0, sampai = ITEM) => ({ ...terminBesar, hitung: { ...terminBesar.hitung,
-    item: terminBesar.hitung.item.slice(dari, sampai).map((x) => ({ ...x, vol_sd: vol })),
-    ...(dari > 0 || sampai < ITEM ? { item_jumlah: ITEM, item_revisi: revisi } : {}) } });
-  for (const berubah of [false, true]) {
+// The bill page reads its first lines, then the rest in several parts:
+// each part joins only when read at the first part's revision. Before the
+// rest's last part another user sets every line from 1 to 2; the page then
+// reads the bill again whole and shows that moment alone, never a bill
+// partly at 1 and partly at 2. The parts follow each other without a gap
+// or an overlap, and the rows stand in their order. The rest is read in
+// ranges of 5,000 lines: a bill of 5,200 reads two.
+const BAGIAN_N = 5200;
+// Every row of a table drawn (scrolled to its end until no placeholder is left).
+const semuaTergambar = (page, tabel, sel, n) => page.waitForFunction(([t, s, j]) => {
+  const sisa = document.querySelector(t + ' .sisa-daftar');
+  if (sisa) sisa.scrollIntoView({ block: 'end' });
+  return !sisa && document.querySelectorAll(s).length === j;
+}, [tabel, sel, n], { polling: 'raf' });
+// The parts of the rest a page asked for, [dari, sampai): one after the
+// other from the first part's end to the list's end, more than one.
+function bagianBeruntun(bagian, dari, n, selesai) {
+  assert.ok(bagian.length > 1, JSON.stringify(bagian));
+  assert.equal(bagian[0][0], dari);
+  for (let i = 1; i < bagian.length; i++) assert.equal(bagian[i][0], bagian[i - 1][1]);
+  if (selesai) assert.equal(bagian.at(-1)[1], n);
+}
+test('tagihan besar dibaca beberapa bagian: bagian dari dua revisi tidak digabung, tagihan dibaca ulang utuh', { skip: lewati }, async () => {
+  const besar = terminBerulang(terminBesar, BAGIAN_N);
+  const saat = (vol, revisi, dari = 0, sampai = BAGIAN_N) => ({ ...besar, hitung: { ...besar.hitung,
+    item: besar.hitung.item.slice(dari, sampai).map((x) => ({ ...x, vol_sd: vol })),
+    ...(dari > 0 || sampai < BAGIAN_N ? { item_jumlah: BAGIAN_N, item_revisi: revisi } : {}) } });
+  // The change lands before the rest's second part (its last), or never.
+  for (const berubah of [0, 2]) {
     const ctx = await browser.newContext(DESKTOP);
     const page = await halamanMasuk(ctx, prog, sesi);
-    const baca = [];
+    const baca = [], bagian = [];
     await jawabOp(page, 'termin.baca', async (a) => {
+      if (Number.isInteger(a.item_dari)) {
+        baca.push('sisa');
+        bagian.push([a.item_dari, a.item_sampai ?? BAGIAN_N]);
+        const lain = berubah && bagian.length >= berubah;
+        return [200, { hasil: saat(lain ? 2 : 1, lain ? 6 : 5, a.item_dari, a.item_sampai) }];
+      }
       if (Number.isInteger(a.item_sampai)) { baca.push('awal'); return [200, { hasil: saat(1, 5, 0, a.item_sampai) }]; }
-      if (Number.isInteger(a.item_dari)) { baca.push('sisa'); return [200, { hasil: berubah ? saat(2, 6, a.item_dari) : saat(1, 5, a.item_dari) }]; }
       baca.push('utuh');
       return [200, { hasil: saat(berubah ? 2 : 1) }];
     });
     await ke(page, '#/proyek/' + encodeURIComponent(id) + '/termin/' + tid);
     const vol = berubah ? '2' : '1';
     await page.locator(`#tabel-item-termin input[data-item="ti-0"][data-kolom="vol_sd"][value="${vol}"]`).waitFor();
-    // Every row drawn, each of one moment.
-    await page.waitForFunction((n) => {
-      const sisa = document.querySelector('#tabel-item-termin .sisa-daftar');
-      if (sisa) sisa.scrollIntoView({ block: 'end' });
-      return !sisa && document.querySelectorAll('#tabel-item-termin tr[data-item]').length === n;
-    }, ITEM, { polling: 'raf' });
+    await page.locator('#tabel-item-termin tbody:not([aria-busy])').waitFor();
+    // Every row drawn, in order, each of one moment.
+    await semuaTergambar(page, '#tabel-item-termin', '#tabel-item-termin tr[data-item]', BAGIAN_N);
+    const baris = await page.locator('#tabel-item-termin tr[data-item]').evaluateAll((xs) => xs.map((x) => x.dataset.item));
+    assert.deepEqual(baris, besar.hitung.item.map((x) => x.item_id));
     const nilai = await page.locator('#tabel-item-termin input[data-kolom="vol_sd"]').evaluateAll((xs) => xs.map((x) => x.value));
-    assert.equal(nilai.length, ITEM);
     assert.deepEqual([...new Set(nilai)], [vol], 'berubah: ' + berubah);
-    assert.deepEqual(baca, berubah ? ['awal', 'sisa', 'utuh'] : ['awal', 'sisa']);
+    // Each section's heading once, before its first line.
+    assert.equal(await page.locator('#tabel-item-termin tr.bagian').count(), BAGIAN_N / 100);
+    assert.deepEqual(baca, berubah ? ['awal', 'sisa', 'sisa', 'utuh'] : ['awal', 'sisa', 'sisa']);
+    bagianBeruntun(bagian, 130, BAGIAN_N, true);
     await ctx.close();
   }
 });
@@ -331,59 +357,141 @@ test('tabel lain yang tumbuh dengan proyek: teks baris untuk pencarian browser, 
   }
 });
 
-// The change order editor reads its first lines, then the rest, and joins
-// them only when both were read at one revision: after a change in between
-// (every new volume from 7 to 8) it reads the order again whole.
-test('CCO besar dibaca dua bagian: bagian dari dua revisi tidak digabung, perintah dibaca ulang utuh; baris sisa dihapus di tempatnya', { skip: lewati }, async () => {
-  // The order of the test above (a project holds one open order at a time):
-  // made here when this test runs alone, a resend otherwise.
+// The change order editor reads its first lines, then the rest in several
+// parts, and joins each only when read at the first part's revision: after
+// a change before the rest's last part (every new volume from 7 to 8) it
+// reads the order again whole. A line of the rest is removed by its own ✕.
+// The order of the test above (a project holds one open order at a time):
+// made here when a test runs alone, a resend otherwise; an estimate of
+// BAGIAN_N items, and the order's lines [dari, sampai) changing each to
+// `vol` at `revisi`.
+async function ccoBesar() {
   const cid = 'cco-panjang-00000001';
   await op('cco.buat', { proyek_id: id, id: cid, judul: 'Penyesuaian hasil MC-0' });
   const cco = await op('cco.baca', { id: cid });
-  const bukaKontrak = { ...(await op('proyek.buka', { id })), rab: rabBesar };
-  const semua = rabBesar.bagian.flatMap((bg) => bg.item);
-  const saat = (vol, revisi, dari, sampai = ITEM) => ({ ...cco, baris: semua.slice(dari, sampai).map((it) => ({ item_id: it.id, vol_baru: vol, keterangan: '' })),
-    baris_jumlah: ITEM, baris_revisi: revisi });
-  for (const berubah of [false, true]) {
+  const rab = rabBerulang(rabBesar, BAGIAN_N);
+  const bukaKontrak = { ...(await op('proyek.buka', { id })), rab };
+  const semua = rab.bagian.flatMap((bg) => bg.item);
+  const saat = (vol, revisi, dari, sampai = BAGIAN_N) => ({ ...cco, baris: semua.slice(dari, sampai).map((it) => ({ item_id: it.id, vol_baru: vol, keterangan: '' })),
+    baris_jumlah: BAGIAN_N, baris_revisi: revisi });
+  return { cid, bukaKontrak, semua, saat };
+}
+test('CCO besar dibaca beberapa bagian: bagian dari dua revisi tidak digabung, perintah dibaca ulang utuh; baris sisa dihapus di tempatnya', { skip: lewati }, async () => {
+  const { cid, bukaKontrak, semua, saat } = await ccoBesar();
+  const isian = '#tabel-baris-cco tr[data-item] input[aria-label^="Volume baru"]';
+  for (const berubah of [0, 2]) {
     const ctx = await browser.newContext(DESKTOP);
     const page = await halamanMasuk(ctx, prog, sesi);
-    const baca = [];
+    const baca = [], bagian = [];
     await jawabOp(page, 'proyek.buka', async () => [200, { hasil: bukaKontrak }]);
     await jawabOp(page, 'cco.baca', async (a) => {
+      if (a.baris_dari > 0) {
+        baca.push('sisa');
+        bagian.push([a.baris_dari, a.baris_sampai ?? BAGIAN_N]);
+        const lain = berubah && bagian.length >= berubah;
+        return [200, { hasil: saat(lain ? 8 : 7, lain ? 6 : 5, a.baris_dari, a.baris_sampai) }];
+      }
       if (Number.isInteger(a.baris_sampai)) { baca.push('awal'); return [200, { hasil: saat(7, 5, 0, a.baris_sampai) }]; }
-      if (a.baris_dari > 0) { baca.push('sisa'); return [200, { hasil: berubah ? saat(8, 6, a.baris_dari) : saat(7, 5, a.baris_dari) }]; }
       baca.push('utuh');
       return [200, { hasil: saat(berubah ? 8 : 7, berubah ? 6 : 5, 0) }];
     });
     await ke(page, '#/proyek/' + encodeURIComponent(id) + '/cco/' + cid);
     const vol = berubah ? '8' : '7';
-    const isian = '#tabel-baris-cco tr[data-item] input[aria-label^="Volume baru"]';
-    // Every row drawn, each of one moment.
-    await page.waitForFunction(([sel, v, n]) => {
-      const sisa = document.querySelector('#tabel-baris-cco .sisa-daftar');
-      if (sisa) sisa.scrollIntoView({ block: 'end' });
-      const xs = document.querySelectorAll(sel);
-      return !sisa && xs.length === n && xs[0].value === v;
-    }, [isian, vol, ITEM], { polling: 'raf' });
+    await page.locator(`${isian}[value="${vol}"]`).first().waitFor();
+    await page.locator('#tabel-baris-cco tbody:not([aria-busy])').waitFor();
+    // Every row drawn, in order, each of one moment.
+    await semuaTergambar(page, '#tabel-baris-cco', isian, BAGIAN_N);
+    const urut = () => page.locator('#tabel-baris-cco tr[data-item]').evaluateAll((xs) => xs.map((x) => x.dataset.item));
+    assert.deepEqual(await urut(), semua.map((it) => it.id));
     const nilai = await page.locator(isian).evaluateAll((xs) => xs.map((x) => x.value));
-    assert.equal(nilai.length, ITEM);
     assert.deepEqual([...new Set(nilai)], [vol], 'berubah: ' + berubah);
-    assert.deepEqual(baca, berubah ? ['awal', 'sisa', 'utuh'] : ['awal', 'sisa']);
+    assert.deepEqual(baca, berubah ? ['awal', 'sisa', 'sisa', 'utuh'] : ['awal', 'sisa', 'sisa']);
+    bagianBeruntun(bagian, 120, BAGIAN_N, true);
     if (!berubah) {
       // The ✕ of a line read with the rest removes that line, and only it.
-      const jauh = semua[ITEM - 50].id;
+      const jauh = semua[BAGIAN_N - 50].id;
       const tombol = page.locator(`#tabel-baris-cco tr[data-item="${jauh}"] button[aria-label^="Hapus baris"]`);
-      assert.equal(await tombol.getAttribute('aria-label'), 'Hapus baris ' + (ITEM - 49));
+      assert.equal(await tombol.getAttribute('aria-label'), 'Hapus baris ' + (BAGIAN_N - 49));
       await tombol.click();
       await page.locator(`#tabel-baris-cco tr[data-item="${jauh}"]`).waitFor({ state: 'detached' });
-      await page.waitForFunction(([sel, n]) => {
-        const sisa = document.querySelector('#tabel-baris-cco .sisa-daftar');
-        if (sisa) sisa.scrollIntoView({ block: 'end' });
-        return !sisa && document.querySelectorAll(sel).length === n;
-      }, [isian, ITEM - 1], { polling: 'raf' });
-      const sisa = await page.locator('#tabel-baris-cco tr[data-item]').evaluateAll((xs) => xs.map((x) => x.dataset.item));
-      assert.deepEqual(sisa, semua.map((it) => it.id).filter((x) => x !== jauh));
+      await semuaTergambar(page, '#tabel-baris-cco', isian, BAGIAN_N - 1);
+      assert.deepEqual(await urut(), semua.map((it) => it.id).filter((x) => x !== jauh));
     }
     await ctx.close();
   }
+});
+
+// What is typed while the rest arrives stays, and is what is saved: the
+// rest only joins lines after the ones drawn and never draws them again.
+// The rest's two ranges are held back and let go one after the other; the
+// first line's quantity is typed before each, the focus staying in it.
+function tahanan(n) {
+  return Array.from({ length: n }, () => { let ok; const janji = new Promise((y) => { ok = y; }); return { janji, ok }; });
+}
+// The rest's first range has joined the table: the placeholders of its slices stand.
+const rentangPertama = (page, tabel) => page.waitForFunction((t) => document.querySelectorAll(t + ' .sisa-daftar').length > 40, tabel);
+async function ketikSelagiSisa(page, isian, tabel, lepas) {
+  const medan = page.locator(isian).first();
+  await medan.waitFor();
+  await medan.fill('4');
+  lepas[0].ok();
+  await rentangPertama(page, tabel);
+  assert.equal(await page.locator(tabel + ' tbody[aria-busy="true"]').count(), 1, 'the rest still arrives');
+  await page.keyboard.press('End');
+  await page.keyboard.type('5');
+  lepas[1].ok();
+  await page.locator(tabel + ' tbody:not([aria-busy])').waitFor();
+  assert.equal(await medan.inputValue(), '45');
+  assert.ok(await medan.evaluate((el) => el === document.activeElement), 'the focus stays in the field');
+  // Every line joined: the last one is drawn at the table's end.
+  await page.locator(tabel + ' .sisa-daftar').last().scrollIntoViewIfNeeded();
+  return medan;
+}
+test('tagihan besar: angka yang diketik selagi sisa baris datang tetap dan tersimpan', { skip: lewati }, async () => {
+  const besar = terminBerulang(terminBesar, BAGIAN_N);
+  const saat = (dari = 0, sampai = BAGIAN_N) => ({ ...besar, hitung: { ...besar.hitung, item: besar.hitung.item.slice(dari, sampai),
+    ...(dari > 0 || sampai < BAGIAN_N ? { item_jumlah: BAGIAN_N, item_revisi: 5 } : {}) } });
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const lepas = tahanan(2);
+  let k = 0;
+  await jawabOp(page, 'termin.baca', async (a) => {
+    if (Number.isInteger(a.item_dari)) { await lepas[k++].janji; return [200, { hasil: saat(a.item_dari, a.item_sampai) }]; }
+    return [200, { hasil: Number.isInteger(a.item_sampai) ? saat(0, a.item_sampai) : saat() }];
+  });
+  await jawabOp(page, 'termin.ubah', async () => [200, { hasil: { ok: true } }]);
+  const ubah = catatOp(page, 'termin.ubah');
+  // Not ke(): it waits for every read, the rest held back too.
+  await page.evaluate((a) => { location.hash = a; }, '#/proyek/' + encodeURIComponent(id) + '/termin/' + tid);
+  const medan = await ketikSelagiSisa(page, '#tabel-item-termin input[data-item="ti-0"][data-kolom="vol_sd"]', '#tabel-item-termin', lepas);
+  await page.locator(`#tabel-item-termin tr[data-item="ti-${BAGIAN_N - 1}"]`).waitFor();
+  await tungguOp(page, 'termin.ubah', () => medan.press('Enter'));
+  assert.deepEqual(ubah.map((x) => x.volume.map((v) => [v.item_id, v.volume])), [[['ti-0', '45']]]);
+  await ctx.close();
+});
+
+test('CCO besar: volume yang diketik selagi sisa baris datang tetap dan tersimpan bersama semua baris', { skip: lewati }, async () => {
+  const { cid, bukaKontrak, semua, saat } = await ccoBesar();
+  const ctx = await browser.newContext(DESKTOP);
+  const page = await halamanMasuk(ctx, prog, sesi);
+  const lepas = tahanan(2);
+  let k = 0;
+  await jawabOp(page, 'proyek.buka', async () => [200, { hasil: bukaKontrak }]);
+  await jawabOp(page, 'cco.baca', async (a) => {
+    if (a.baris_dari > 0) { await lepas[k++].janji; return [200, { hasil: saat(7, 5, a.baris_dari, a.baris_sampai) }]; }
+    return [200, { hasil: saat(7, 5, 0, Number.isInteger(a.baris_sampai) ? a.baris_sampai : BAGIAN_N) }];
+  });
+  await jawabOp(page, 'cco.simpan', async () => [200, { hasil: { ok: true } }]);
+  const simpan = catatOp(page, 'cco.simpan');
+  await page.evaluate((a) => { location.hash = a; }, '#/proyek/' + encodeURIComponent(id) + '/cco/' + cid);
+  const isian = '#tabel-baris-cco tr[data-item] input[aria-label^="Volume baru"]';
+  await ketikSelagiSisa(page, isian, '#tabel-baris-cco', lepas);
+  await page.locator(`#tabel-baris-cco tr[data-item="${semua.at(-1).id}"]`).waitFor();
+  await tungguOp(page, 'cco.simpan', () => page.click('#cco-simpan'));
+  assert.equal(simpan.length, 1);
+  const baris = simpan[0].baris;
+  assert.deepEqual(baris.map((b) => b.item_id), semua.map((it) => it.id));
+  assert.equal(String(baris[0].vol_baru), '45');
+  assert.deepEqual([...new Set(baris.slice(1).map((b) => b.vol_baru))], [7]);
+  await ctx.close();
 });

@@ -9,6 +9,7 @@
 #include "inti/src/lib/base64.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
 #include "inti/src/lib/skema.hpp"
+#include "inti/src/lib/skema_peran.hpp"
 #include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/arahkan/uji_arahkan.hpp"
 
@@ -250,6 +251,21 @@ TEST_F(Arahkan, InfoMembawaDaftarNamaUntukKlien) {
   EXPECT_EQ(urut(i["antre_luring"]["kaskecil"]), json({"kaskecil.foto", "kaskecil.kirim"}));
   for (const auto& [layar, ops] : i["antre_luring"].items())
     for (const auto& op : ops) EXPECT_FALSE(berisi(i["baca_luring"], op.get<std::string>())) << layar;
+  // The project's tabs: each right a section's view or entry; a tab whose
+  // screen offers its actions by their own rights has no right to change.
+  const json& tab = i["tab_proyek"];
+  EXPECT_EQ(tab.size(), 19u);
+  for (const auto& [id, t] : tab.items()) {
+    EXPECT_FALSE(t["lihat"].empty()) << id;
+    for (const json& d : {t["lihat"], t["ubah"].is_null() ? json::array() : t["ubah"]})
+      for (const auto& h : d) {
+        EXPECT_TRUE(std::ranges::any_of(BAGIAN_HAK, [&](const auto& b) { return h[0] == b.kode; })) << id;
+        EXPECT_TRUE(h[1] == "L" || h[1] == "I") << id;
+      }
+  }
+  EXPECT_EQ(tab["rap"], json::parse(R"({"lihat":[["rap","L"]],"ubah":[["rap","I"]]})"));
+  EXPECT_EQ(tab["mc0"]["ubah"], json::parse(R"([["lapangan","I"],["proyek","I"]])"));
+  EXPECT_TRUE(tab["lapangan"]["ubah"].is_null());
 }
 
 TEST_F(Arahkan, AdaptorMenolakArgumenWajibDenganLabelnya) {

@@ -104,7 +104,8 @@ HasilOperasi adaptor_dokumen_unggah(Db& db, const json& args) {
 // The program's information, with what the client reads of the register:
 // the bulk changes (it sends the revision its screen shows with each of
 // them), the reads it keeps for use without a network, the names it shows
-// for the changes and the changes it queues offline.
+// for the changes, the changes it queues offline and the rights of the
+// project's tabs.
 HasilOperasi info_dengan_operasi_besar(Db& db, const json& args) {
   auto r = info_program(db, args);
   if (r && r->is_object()) {
@@ -112,22 +113,24 @@ HasilOperasi info_dengan_operasi_besar(Db& db, const json& args) {
     (*r)["baca_luring"] = nama_baca_luring();
     (*r)["nama_operasi"] = sebutan_operasi();
     (*r)["antre_luring"] = antre_luring();
+    (*r)["tab_proyek"] = hak_tab_proyek();
   }
   return r;
 }
 
 // A register action (safety, show-cause meetings, letters, quality): the
-// group's register answers it.
+// shared action, handed the group its row's name begins with.
 template <std::size_t N>
-struct Teks {
+struct NamaOperasi {
   char isi[N];
-  constexpr Teks(const char (&s)[N]) { std::copy_n(s, N, isi); }
+  constexpr NamaOperasi(const char (&s)[N]) { std::copy_n(s, N, isi); }
   constexpr std::string_view lihat() const { return {isi, N - 1}; }
+  constexpr std::string_view grup() const { return lihat().substr(0, lihat().find('.')); }
 };
-template <Teks GRUP, Teks AKSI>
+using AksiRegister = HasilOperasi (*)(Db&, std::string_view grup, const json&);
+template <NamaOperasi NAMA, AksiRegister F>
 HasilOperasi aksi_register(Db& db, const json& args) {
-  if (auto r = operasi_catatan(db, GRUP.lihat(), AKSI.lihat(), args)) return std::move(*r);
-  return galat_pesan("Operasi tidak dikenal: " + std::string(GRUP.lihat()) + "." + std::string(AKSI.lihat()));
+  return F(db, NAMA.grup(), args);
 }
 
 // ---- rights shared by several rows ----------------------------------------
@@ -180,6 +183,10 @@ constexpr std::string_view SQL_PENGGUNA =
 
 constexpr BarisOperasi op(std::string_view nama, Penangan penangan, RinciOperasi rinci = {}) {
   return BarisOperasi{rinci, nama, penangan};
+}
+template <NamaOperasi NAMA, AksiRegister F>
+constexpr BarisOperasi op_register(RinciOperasi rinci) {
+  return op(NAMA.lihat(), aksi_register<NAMA, F>, rinci);
 }
 
 // ---- the rows --------------------------------------------------------------
@@ -412,33 +419,33 @@ constexpr BarisOperasi BARIS[] = {
         .aturan = AturanGerbang::lapangan_foto_unduh}),
     op("lapangan.tukang_simpan", lapangan_tukang_simpan, {.hak = {"absensi", 'I'}, .sifat = Sifat::OLEH_ID}),
     op("k3.bulanan", k3_bulanan, {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
-    op("k3.catatan_daftar", aksi_register<"k3", "catatan_daftar">,
+    op_register<"k3.catatan_daftar", catatan_daftar>(
        {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
-    op("k3.catatan_simpan", aksi_register<"k3", "catatan_simpan">,
+    op_register<"k3.catatan_simpan", catatan_simpan>(
        {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("catatan", "id")}),
-    op("k3.catatan_status", aksi_register<"k3", "catatan_status">,
+    op_register<"k3.catatan_status", catatan_status>(
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id")}),
-    op("k3.catatan_hapus", aksi_register<"k3", "catatan_hapus">,
+    op_register<"k3.catatan_hapus", catatan_hapus>(
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id")}),
-    op("k3.berkas_tambah", aksi_register<"k3", "berkas_tambah">,
+    op_register<"k3.berkas_tambah", berkas_tambah>(
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "catatan_id")}),
-    op("k3.berkas_unduh", aksi_register<"k3", "berkas_unduh">,
+    op_register<"k3.berkas_unduh", berkas_unduh>(
        {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
-    op("k3.berkas_hapus", aksi_register<"k3", "berkas_hapus">,
+    op_register<"k3.berkas_hapus", berkas_hapus>(
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan_berkas", "id")}),
-    op("mutu.catatan_daftar", aksi_register<"mutu", "catatan_daftar">,
+    op_register<"mutu.catatan_daftar", catatan_daftar>(
        {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
-    op("mutu.catatan_simpan", aksi_register<"mutu", "catatan_simpan">,
+    op_register<"mutu.catatan_simpan", catatan_simpan>(
        {.hak = {"lapangan", 'I'}, .proyek = baru_atau_rekaman("catatan", "id")}),
-    op("mutu.catatan_status", aksi_register<"mutu", "catatan_status">,
+    op_register<"mutu.catatan_status", catatan_status>(
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id")}),
-    op("mutu.catatan_hapus", aksi_register<"mutu", "catatan_hapus">,
+    op_register<"mutu.catatan_hapus", catatan_hapus>(
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "id")}),
-    op("mutu.berkas_tambah", aksi_register<"mutu", "berkas_tambah">,
+    op_register<"mutu.berkas_tambah", berkas_tambah>(
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan", "catatan_id")}),
-    op("mutu.berkas_unduh", aksi_register<"mutu", "berkas_unduh">,
+    op_register<"mutu.berkas_unduh", berkas_unduh>(
        {.hak = BEBAS, .proyek = rekaman("catatan_berkas", "id"), .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
-    op("mutu.berkas_hapus", aksi_register<"mutu", "berkas_hapus">,
+    op_register<"mutu.berkas_hapus", berkas_hapus>(
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("catatan_berkas", "id")}),
     op("mutu.rekap", mutu_rekap, {.hak = BEBAS, .sifat = Sifat::BACA_REGISTER_LAPANGAN}),
     op("mutu.rencana_daftar", mutu_rencana_daftar,
@@ -448,33 +455,33 @@ constexpr BarisOperasi BARIS[] = {
     op("mutu.rencana_hapus", mutu_rencana_hapus,
        {.hak = {"lapangan", 'I'}, .proyek = rekaman("mutu_rencana", "id")}),
     op("scm.kritis", scm_kritis, {.hak = {"jadwal", 'L'}}),
-    op("scm.catatan_daftar", aksi_register<"scm", "catatan_daftar">,
+    op_register<"scm.catatan_daftar", catatan_daftar>(
        {.hak = {"jadwal", 'L'}}),
-    op("scm.catatan_simpan", aksi_register<"scm", "catatan_simpan">,
+    op_register<"scm.catatan_simpan", catatan_simpan>(
        {.hak = {"jadwal", 'I'}, .proyek = baru_atau_rekaman("catatan", "id")}),
-    op("scm.catatan_status", aksi_register<"scm", "catatan_status">,
+    op_register<"scm.catatan_status", catatan_status>(
        {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan", "id")}),
-    op("scm.catatan_hapus", aksi_register<"scm", "catatan_hapus">,
+    op_register<"scm.catatan_hapus", catatan_hapus>(
        {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan", "id")}),
-    op("scm.berkas_tambah", aksi_register<"scm", "berkas_tambah">,
+    op_register<"scm.berkas_tambah", berkas_tambah>(
        {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan", "catatan_id")}),
-    op("scm.berkas_unduh", aksi_register<"scm", "berkas_unduh">,
+    op_register<"scm.berkas_unduh", berkas_unduh>(
        {.hak = {"jadwal", 'L'}, .proyek = rekaman("catatan_berkas", "id")}),
-    op("scm.berkas_hapus", aksi_register<"scm", "berkas_hapus">,
+    op_register<"scm.berkas_hapus", berkas_hapus>(
        {.hak = {"jadwal", 'I'}, .proyek = rekaman("catatan_berkas", "id")}),
-    op("surat.catatan_daftar", aksi_register<"surat", "catatan_daftar">,
+    op_register<"surat.catatan_daftar", catatan_daftar>(
        {.hak = {"dokumen", 'L'}}),
-    op("surat.catatan_simpan", aksi_register<"surat", "catatan_simpan">,
+    op_register<"surat.catatan_simpan", catatan_simpan>(
        {.hak = {"dokumen", 'I'}, .proyek = baru_atau_rekaman("catatan", "id")}),
-    op("surat.catatan_status", aksi_register<"surat", "catatan_status">,
+    op_register<"surat.catatan_status", catatan_status>(
        {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan", "id")}),
-    op("surat.catatan_hapus", aksi_register<"surat", "catatan_hapus">,
+    op_register<"surat.catatan_hapus", catatan_hapus>(
        {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan", "id")}),
-    op("surat.berkas_tambah", aksi_register<"surat", "berkas_tambah">,
+    op_register<"surat.berkas_tambah", berkas_tambah>(
        {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan", "catatan_id")}),
-    op("surat.berkas_unduh", aksi_register<"surat", "berkas_unduh">,
+    op_register<"surat.berkas_unduh", berkas_unduh>(
        {.hak = {"dokumen", 'L'}, .proyek = rekaman("catatan_berkas", "id")}),
-    op("surat.berkas_hapus", aksi_register<"surat", "berkas_hapus">,
+    op_register<"surat.berkas_hapus", berkas_hapus>(
        {.hak = {"dokumen", 'I'}, .proyek = rekaman("catatan_berkas", "id")}),
 
     // ---- Quantity certificates
@@ -903,6 +910,78 @@ json antre_luring() {
   for (const auto& b : BARIS)
     if (!b.antre.empty()) antre[std::string(b.antre)].push_back(b.nama);
   return antre;
+}
+
+// ---- the project's tabs --------------------------------------------------------
+// The rights the project frame shows each tab by: any one of `lihat` shows
+// it; any one of `ubah` lets its screen change what it shows (else the tab
+// is read only). A tab without `ubah` offers each of its actions by the
+// right of that action's own row (the site report, the registers, the
+// bills, …), so it is never read only as a whole.
+
+namespace {
+
+struct TabProyek {
+  std::string_view id;
+  std::span<const HakOperasi> lihat;
+  std::span<const HakOperasi> ubah;
+};
+
+constexpr HakOperasi PROYEK_L[] = {{"proyek", 'L'}};
+constexpr HakOperasi PROYEK_I[] = {{"proyek", 'I'}};
+constexpr HakOperasi JADWAL_L[] = {{"jadwal", 'L'}};
+constexpr HakOperasi JADWAL_I[] = {{"jadwal", 'I'}};
+constexpr HakOperasi RAP_L[] = {{"rap", 'L'}};
+constexpr HakOperasi RAP_I[] = {{"rap", 'I'}};
+constexpr HakOperasi DOKUMEN_L[] = {{"dokumen", 'L'}};
+constexpr HakOperasi DOKUMEN_I[] = {{"dokumen", 'I'}};
+constexpr HakOperasi TERMIN_L[] = {{"termin", 'L'}};
+constexpr HakOperasi CCO_L[] = {{"cco", 'L'}};
+constexpr HakOperasi MC_L[] = {{"lapangan", 'L'}, {"proyek", 'L'}};
+constexpr HakOperasi MC_I[] = {{"lapangan", 'I'}, {"proyek", 'I'}};
+// As the gate lets the site registers be read (BACA_REGISTER_LAPANGAN).
+constexpr HakOperasi LAPANGAN_LI[] = {{"lapangan", 'L'}, {"lapangan", 'I'}};
+constexpr HakOperasi PENGADAAN_L[] = {
+    {"permintaan", 'L'}, {"permintaan", 'I'}, {"stok", 'L'}, {"stok", 'I'}, {"po", 'L'},
+};
+constexpr HakOperasi PENUTUPAN_L[] = {{"termin", 'L'}, {"lapangan", 'L'}, {"lapangan", 'I'}, {"proyek", 'L'}};
+constexpr HakOperasi KEUANGAN_L[] = {{"kas", 'L'}, {"absensi", 'L'}, {"rap", 'L'}};
+
+constexpr TabProyek TAB_PROYEK[] = {
+    {"rab", PROYEK_L, PROYEK_I},
+    {"analisa", PROYEK_L, PROYEK_I},
+    {"harga", PROYEK_L, PROYEK_I},
+    {"kebutuhan", PROYEK_L, PROYEK_I},
+    {"jadwal", JADWAL_L, JADWAL_I},
+    {"kontrak", PROYEK_L, PROYEK_I},
+    {"rap", RAP_L, RAP_I},
+    {"mc0", MC_L, MC_I},
+    {"lapangan", LAPANGAN_LI, {}},
+    {"mutu", LAPANGAN_LI, {}},
+    {"k3", LAPANGAN_LI, {}},
+    {"surat", DOKUMEN_L, {}},
+    {"pengadaan", PENGADAAN_L, {}},
+    {"termin", TERMIN_L, {}},
+    {"cco", CCO_L, {}},
+    {"penutupan", PENUTUPAN_L, {}},
+    {"keuangan", KEUANGAN_L, {}},
+    {"dokumen", DOKUMEN_L, DOKUMEN_I},
+    {"info", PROYEK_L, PROYEK_I},
+};
+
+json daftar_hak(std::span<const HakOperasi> hak) {
+  json d = json::array();
+  for (const auto& h : hak) d.push_back({h.bagian, std::string(1, h.level)});
+  return d;
+}
+
+}  // namespace
+
+json hak_tab_proyek() {
+  json tab = json::object();
+  for (const auto& t : TAB_PROYEK)
+    tab[std::string(t.id)] = {{"lihat", daftar_hak(t.lihat)}, {"ubah", t.ubah.empty() ? json() : daftar_hak(t.ubah)}};
+  return tab;
 }
 
 }  // namespace kestrova

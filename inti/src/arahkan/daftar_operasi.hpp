@@ -321,6 +321,11 @@ json nama_operasi_besar();
 json nama_baca_luring();
 json sebutan_operasi();
 json antre_luring();
+// The rights of the project frame's tabs, by tab: {"lihat": [[section,
+// level], …] any one of which shows the tab, "ubah": the same for changing
+// in it, or null for a tab whose screen offers each action by its own
+// operation's right}.
+json hak_tab_proyek();
 
 // Whether `nama` is of the program window's own group, with a row or not:
 // the window answers every name of it, an unknown one too.

@@ -74,11 +74,16 @@ const json& k3_tingkat();
 
 // ---- operations --------------------------------------------------------------------
 
-// None: the action is not a register action (the dispatch goes on to its
-// table of names).
-using JawabanRegister = std::optional<HasilOperasi>;
-// The seven register actions of a group (k3, scm, surat, mutu).
-JawabanRegister operasi_catatan(Db& db, std::string_view grup, std::string_view aksi, const json& args);
+// The seven actions every register group (k3, scm, surat, mutu) shares,
+// each handed its group by the register row that names it; the five that
+// change run in their own savepoint.
+HasilOperasi catatan_daftar(Db& db, std::string_view grup, const json& args);
+HasilOperasi catatan_simpan(Db& db, std::string_view grup, const json& args);
+HasilOperasi catatan_status(Db& db, std::string_view grup, const json& args);
+HasilOperasi catatan_hapus(Db& db, std::string_view grup, const json& args);
+HasilOperasi berkas_tambah(Db& db, std::string_view grup, const json& args);
+HasilOperasi berkas_unduh(Db& db, std::string_view grup, const json& args);
+HasilOperasi berkas_hapus(Db& db, std::string_view grup, const json& args);
 // k3.bulanan: the safety recap of the project month by month.
 HasilOperasi k3_bulanan(Db& db, const json& args);
 

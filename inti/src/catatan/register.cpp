@@ -35,6 +35,8 @@ std::vector<std::string> jenis_grup(std::string_view grup) {
   return d;
 }
 
+}  // namespace
+
 HasilOperasi catatan_daftar(Db& db, std::string_view grup, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   std::vector<std::string> daftar = jenis_grup(grup);
@@ -68,7 +70,9 @@ HasilOperasi catatan_daftar(Db& db, std::string_view grup, const json& args) {
               {"k3_tingkat", k3_tingkat()}};
 }
 
-HasilOperasi catatan_simpan(Db& db, std::string_view grup, const json& args) {
+namespace {
+
+HasilOperasi simpan_catatan(Db& db, std::string_view grup, const json& args) {
   auto proyek_id = COBA(teks_wajib(args, "proyek_id", "Proyek"));
   const std::string oleh = teks_opsional(args, "_oleh").value_or("");
   auto id = opsional(args, "id");
@@ -133,7 +137,7 @@ std::optional<std::string_view> wajib_keterangan(std::string_view jenis, std::st
   return std::nullopt;
 }
 
-HasilOperasi catatan_status(Db& db, std::string_view grup, const json& args) {
+HasilOperasi pindah_status(Db& db, std::string_view grup, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Catatan"));
   auto ke = COBA(teks_wajib(args, "status", "Status"));
   auto c = COBA(db.satu("SELECT jenis, status, riwayat FROM catatan WHERE id = ?1", id));
@@ -165,7 +169,7 @@ HasilOperasi catatan_status(Db& db, std::string_view grup, const json& args) {
   return COBA(baca_catatan(db, id));
 }
 
-HasilOperasi catatan_hapus(Db& db, std::string_view grup, const json& args) {
+HasilOperasi hapus_catatan(Db& db, std::string_view grup, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Catatan"));
   auto c = COBA(db.satu("SELECT proyek_id, jenis, riwayat FROM catatan WHERE id = ?1", id));
   if (!c) return galat_pesan("Catatan tidak ditemukan.");
@@ -195,7 +199,7 @@ std::string mime_berkas(std::string_view nama) {
   return "application/octet-stream";
 }
 
-HasilOperasi berkas_tambah(Db& db, std::string_view grup, const json& args) {
+HasilOperasi tambah_berkas(Db& db, std::string_view grup, const json& args) {
   auto catatan_id = COBA(teks_wajib(args, "catatan_id", "Catatan"));
   auto jenis = COBA(db.nilai<std::string>("SELECT jenis FROM catatan WHERE id = ?1", catatan_id));
   if (!jenis) return galat_pesan("Catatan tidak ditemukan.");
@@ -215,6 +219,8 @@ HasilOperasi berkas_tambah(Db& db, std::string_view grup, const json& args) {
   return json{{"id", id}};
 }
 
+}  // namespace
+
 HasilOperasi berkas_unduh(Db& db, std::string_view grup, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Berkas"));
   auto st = COBA(db.siapkan(
@@ -229,7 +235,9 @@ HasilOperasi berkas_unduh(Db& db, std::string_view grup, const json& args) {
               {"data", base64_enkode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))}};
 }
 
-HasilOperasi berkas_hapus(Db& db, std::string_view grup, const json& args) {
+namespace {
+
+HasilOperasi hapus_berkas(Db& db, std::string_view grup, const json& args) {
   auto id = COBA(teks_wajib(args, "id", "Berkas"));
   auto jenis = COBA(db.nilai<std::string>(
       "SELECT c.jenis FROM catatan_berkas b JOIN catatan c ON c.id = b.catatan_id WHERE b.id = ?1", id));
@@ -239,31 +247,22 @@ HasilOperasi berkas_hapus(Db& db, std::string_view grup, const json& args) {
   return json{{"ok", true}};
 }
 
-using AksiCatatan = HasilOperasi (*)(Db&, std::string_view, const json&);
-
-struct Aksi {
-  std::string_view nama;
-  AksiCatatan f;
-  bool ubah;  // runs in its own savepoint
-};
-
-constexpr Aksi AKSI[] = {
-    {"catatan_daftar", catatan_daftar, false}, {"catatan_simpan", catatan_simpan, true},
-    {"catatan_status", catatan_status, true},  {"catatan_hapus", catatan_hapus, true},
-    {"berkas_tambah", berkas_tambah, true},    {"berkas_unduh", berkas_unduh, false},
-    {"berkas_hapus", berkas_hapus, true},
-};
-
 }  // namespace
 
-JawabanRegister operasi_catatan(Db& db, std::string_view grup, std::string_view aksi, const json& args) {
-  if (grup != "k3" && grup != "scm" && grup != "surat" && grup != "mutu") return std::nullopt;
-  for (const auto& a : AKSI) {
-    if (a.nama != aksi) continue;
-    if (!a.ubah) return a.f(db, grup, args);
-    return dalam_savepoint(db, [&] { return a.f(db, grup, args); });
-  }
-  return std::nullopt;
+HasilOperasi catatan_simpan(Db& db, std::string_view grup, const json& args) {
+  return dalam_savepoint(db, [&] { return simpan_catatan(db, grup, args); });
+}
+HasilOperasi catatan_status(Db& db, std::string_view grup, const json& args) {
+  return dalam_savepoint(db, [&] { return pindah_status(db, grup, args); });
+}
+HasilOperasi catatan_hapus(Db& db, std::string_view grup, const json& args) {
+  return dalam_savepoint(db, [&] { return hapus_catatan(db, grup, args); });
+}
+HasilOperasi berkas_tambah(Db& db, std::string_view grup, const json& args) {
+  return dalam_savepoint(db, [&] { return tambah_berkas(db, grup, args); });
+}
+HasilOperasi berkas_hapus(Db& db, std::string_view grup, const json& args) {
+  return dalam_savepoint(db, [&] { return hapus_berkas(db, grup, args); });
 }
 
 }  // namespace kestrova

@@ -38,9 +38,8 @@ TEST_F(Catatan, JenisDanGrup) {
             "Catatan \"Catatan K3\" bukan bagian menu ini.");
   EXPECT_EQ(tolakan("k3.catatan_daftar", {{"proyek_id", "p1"}, {"jenis", "xyz"}}),
             "Jenis catatan \"xyz\" tidak dikenal.");
-  // Actions of no register are declined, so the dispatch goes on.
-  EXPECT_FALSE(operasi_catatan(db, "k3", "bulanan", json::object()));
-  EXPECT_FALSE(operasi_catatan(db, "lapangan", "catatan_daftar", json::object()));
+  // Only the four registers have the shared actions.
+  EXPECT_EQ(tolakan("lapangan.catatan_daftar", {{"proyek_id", "p1"}}), "(tidak ditangani)");
 }
 
 TEST_F(Catatan, DaftarMemberiJenisRingkasDanTabelK3) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/catatan/catatan.hpp"
 #include "inti/src/lapangan/uji_lapangan.hpp"
 
@@ -18,11 +19,11 @@ class Register : public Lapangan {
     item("j1", "p2", "b2", 1, nullptr, 100, 1000, 1000);
   }
 
+  // An operation run by its row in the register, as the dispatch runs it.
   HasilOperasi reg(const std::string& nama, const json& args) {
-    auto titik = nama.find('.');
-    auto r = operasi_catatan(db, nama.substr(0, titik), nama.substr(titik + 1), args);
-    if (!r) return std::unexpected(std::string("(tidak ditangani)"));
-    return *r;
+    const BarisOperasi* b = baris_operasi(nama);
+    if (!b || !b->penangan) return std::unexpected(std::string("(tidak ditangani)"));
+    return b->penangan(db, args);
   }
   json ok(const std::string& nama, const json& args) {
     auto r = reg(nama, args);

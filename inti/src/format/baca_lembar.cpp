@@ -560,6 +560,12 @@ std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah) {
   return hasil;
 }
 
+bool kutipan_terbuka(std::string_view rekaman, char pemisah) {
+  Kutipan k{pemisah};
+  for (std::size_t i = 0; i < rekaman.size(); ++i) k.langkah(rekaman, i);
+  return k.kutip;
+}
+
 bool isi_bukan_teks(std::string_view isi) {
   std::string_view arsip;
   return jenis_isi(isi, arsip) != IsiBerkas::lain;

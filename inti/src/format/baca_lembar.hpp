@@ -121,4 +121,7 @@ std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah);
 // opens with a quote holds line breaks and closes within the line limit.
 std::vector<std::string_view> rekaman_csv(std::string_view teks, char pemisah);
 
+// Whether a record ends inside a quoted field: its quote left open.
+bool kutipan_terbuka(std::string_view rekaman, char pemisah);
+
 }  // namespace kestrova

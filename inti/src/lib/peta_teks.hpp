@@ -52,6 +52,20 @@ class PetaTeks {
     return &entri_[n - 1].v;
   }
 
+  // The value of `k` as operator[] gives it, trying first the entry after
+  // the one the last call gave, as cari_berikut does: the analyses' prices
+  // are made in the order of their codes, the order their entries were made.
+  V& ambil_berikut(std::string_view k, size_t& berikut) {
+    if (berikut < entri_.size() && entri_[berikut].k == k) return entri_[berikut++].v;
+    if (const uint32_t n = nomor(k)) {
+      berikut = n;
+      return entri_[n - 1].v;
+    }
+    V& v = (*this)[k];
+    berikut = entri_.size();
+    return v;
+  }
+
   // For a walk that knows its keys a few ahead, the look-up in steps, one
   // key apart: each brings into the cache what the next reads, so that
   // cari finds it there instead of waiting on memory three times (the

@@ -36,27 +36,36 @@ TEST(PetaTeks, SamaDenganPetaBaku) {
     EXPECT_EQ(peta.cari(k), nullptr) << k;
 }
 
+// A table of 300 codes entered in order, and the codes asked of it: in the
+// order made, backwards, then `lagi`.
+struct TigaRatus {
+  PetaTeks<int> peta;
+  std::vector<std::string> kunci, tanya;
+  explicit TigaRatus(std::initializer_list<const char*> lagi) {
+    for (int i = 0; i < 300; ++i) {
+      kunci.push_back("AS." + std::to_string(i));
+      peta[kunci.back()] = i;
+    }
+    tanya = kunci;
+    tanya.insert(tanya.end(), kunci.rbegin(), kunci.rend());
+    tanya.insert(tanya.end(), lagi.begin(), lagi.end());
+  }
+};
+
 // Looking up from the entry after the last one found gives what a look-up
 // from nothing gives, whatever the order of the keys asked: in the order
 // made, backwards, repeated, missing, and after entries added between.
 TEST(PetaTeks, CariBerikutSamaDenganCari) {
-  PetaTeks<int> peta;
-  std::vector<std::string> kunci;
-  for (int i = 0; i < 300; ++i) {
-    kunci.push_back("AS." + std::to_string(i));
-    peta[kunci.back()] = i;
-  }
-  std::vector<std::string> tanya = kunci;
-  tanya.insert(tanya.end(), kunci.rbegin(), kunci.rend());
-  tanya.insert(tanya.end(), {"AS.7", "AS.7", "AS.8", "tidak ada", "AS.299", "AS.0", ""});
+  TigaRatus t({"AS.7", "AS.7", "AS.8", "tidak ada", "AS.299", "AS.0", ""});
+  auto& peta = t.peta;
   size_t berikut = 0;
-  for (const auto& k : tanya) {
+  for (const auto& k : t.tanya) {
     const int* a = peta.cari_berikut(k, berikut);
     EXPECT_EQ(a, peta.cari(k)) << k;
   }
   berikut = 0;
   for (int i = 0; i < 300; ++i) {
-    ASSERT_EQ(peta.cari_berikut(kunci[static_cast<size_t>(i)], berikut), peta.cari(kunci[static_cast<size_t>(i)]));
+    ASSERT_EQ(peta.cari_berikut(t.kunci[static_cast<size_t>(i)], berikut), peta.cari(t.kunci[static_cast<size_t>(i)]));
     EXPECT_EQ(berikut, static_cast<size_t>(i + 1));  // each found where it was made
   }
   peta["AS.300"] = 300;
@@ -64,6 +73,26 @@ TEST(PetaTeks, CariBerikutSamaDenganCari) {
   PetaTeks<int> kosong;
   berikut = 5;
   EXPECT_EQ(kosong.cari_berikut("AS.1", berikut), nullptr);
+}
+
+// Taking from the entry after the last one taken gives the entry that
+// operator[] gives, entering a key that is missing once, in whatever order
+// the keys come: the order made, backwards, repeated, new ones between.
+TEST(PetaTeks, AmbilBerikutSamaDenganIndeks) {
+  TigaRatus t({"AS.7", "AS.7", "baru", "baru", "AS.8", "", "AS.299", "lagi", "AS.0"});
+  auto& peta = t.peta;
+  size_t berikut = 0;
+  for (const auto& k : t.tanya) {
+    int& a = peta.ambil_berikut(k, berikut);
+    EXPECT_EQ(&a, &peta[k]) << k;
+  }
+  EXPECT_EQ(peta.size(), 303u);
+  EXPECT_EQ(*peta.cari("baru"), 0);
+  berikut = 0;
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(peta.ambil_berikut(t.kunci[static_cast<size_t>(i)], berikut), i);
+    EXPECT_EQ(berikut, static_cast<size_t>(i + 1));  // each found where it was made
+  }
 }
 
 TEST(PetaTeks, KosongDanNilaiAwal) {

@@ -14,10 +14,6 @@ namespace kestrova {
 // The project of a plan row; nullopt when no row has that id.
 Bantu<std::optional<std::string>> proyek_rencana_uji(Db& db, std::string_view id);
 
-// The `mutu.` actions: the plan and the recap here, every other action
-// handed to the registers with the group "mutu".
-JawabanRegister operasi_mutu(Db& db, std::string_view aksi, const json& args);
-
 HasilOperasi mutu_rencana_daftar(Db& db, const json& args);
 HasilOperasi mutu_rencana_simpan(Db& db, const json& args);
 HasilOperasi mutu_rencana_hapus(Db& db, const json& args);

@@ -11,16 +11,8 @@ namespace {
 
 class Mutu : public Register {
  protected:
-  json mutu(const std::string& aksi, const json& args) {
-    auto r = operasi_mutu(db, aksi, args);
-    EXPECT_TRUE(r && *r) << aksi << " " << args.dump() << ": " << (r ? r->error() : "(tidak ditangani)");
-    return r && *r ? **r : json();
-  }
-  std::string tolak_mutu(const std::string& aksi, const json& args) {
-    auto r = operasi_mutu(db, aksi, args);
-    if (!r) return "(tidak ditangani)";
-    return *r ? "(diterima)" : r->error();
-  }
+  json mutu(const std::string& aksi, const json& args) { return ok("mutu." + aksi, args); }
+  std::string tolak_mutu(const std::string& aksi, const json& args) { return tolakan("mutu." + aksi, args); }
   json rekap() { return mutu("rekap", {{"proyek_id", "p1"}}); }
   // Approved (or other) volume of an item on one report.
   void terpasang(const std::string& lap_id, const std::string& item_id, double v,

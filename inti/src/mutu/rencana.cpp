@@ -99,12 +99,4 @@ HasilOperasi mutu_rencana_hapus(Db& db, const json& args) {
   return dalam_savepoint(db, [&] { return hapus_rencana(db, args); });
 }
 
-JawabanRegister operasi_mutu(Db& db, std::string_view aksi, const json& args) {
-  if (aksi == "rekap") return mutu_rekap(db, args);
-  if (aksi == "rencana_daftar") return mutu_rencana_daftar(db, args);
-  if (aksi == "rencana_simpan") return mutu_rencana_simpan(db, args);
-  if (aksi == "rencana_hapus") return mutu_rencana_hapus(db, args);
-  return operasi_catatan(db, "mutu", aksi, args);
-}
-
 }  // namespace kestrova

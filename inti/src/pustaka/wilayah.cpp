@@ -6,62 +6,30 @@
 #include <set>
 #include <utility>
 
+#include "inti/src/format/baca_lembar.hpp"
 #include "inti/src/lib/operasi.hpp"
 
 namespace kestrova {
 
 namespace {
 
-// The fields of one line of comma-separated text; a field in double quotes
-// may hold commas and doubled quotes. None when a quote is left open.
-std::optional<std::vector<std::string>> medan_csv(std::string_view baris) {
-  std::vector<std::string> medan(1);
-  bool kutip = false;
-  for (std::size_t i = 0; i < baris.size(); ++i) {
-    const char c = baris[i];
-    if (kutip) {
-      if (c != '"') medan.back() += c;
-      else if (i + 1 < baris.size() && baris[i + 1] == '"') medan.back() += '"', ++i;
-      else kutip = false;
-    } else if (c == '"') {
-      kutip = true;
-    } else if (c == ',') {
-      medan.emplace_back();
-    } else {
-      medan.back() += c;
-    }
-  }
-  if (kutip) return std::nullopt;
-  return medan;
-}
-
 // The rows of a CSV file whose first line is exactly `kepala`, each with as
-// many fields as the head.
+// many fields as the head; a quote left open spoils its line.
 Bantu<std::vector<std::vector<std::string>>> baris_csv(std::string_view teks, std::string_view kepala,
                                                        std::string_view berkas) {
-  std::vector<std::vector<std::string>> hasil;
+  if (teks.starts_with("\xEF\xBB\xBF")) teks.remove_prefix(3);
+  const auto rekaman = rekaman_csv(teks, ',');
+  if (rekaman.empty()) return galat_bantu(std::string(berkas) + " kosong");
+  if (rekaman.front() != kepala) return galat_bantu(std::string(berkas) + " rusak: kepala bukan " + std::string(kepala));
   const std::size_t lebar = std::count(kepala.begin(), kepala.end(), ',') + 1;
-  bool pertama = true;
-  std::size_t no = 0;
-  while (!teks.empty()) {
-    const std::size_t akhir = teks.find('\n');
-    std::string_view baris = teks.substr(0, akhir);
-    teks = akhir == std::string_view::npos ? std::string_view() : teks.substr(akhir + 1);
-    ++no;
-    if (baris.ends_with('\r')) baris.remove_suffix(1);
-    if (pertama) {
-      if (baris.starts_with("\xEF\xBB\xBF")) baris.remove_prefix(3);
-      if (baris != kepala) return galat_bantu(std::string(berkas) + " rusak: kepala bukan " + std::string(kepala));
-      pertama = false;
-      continue;
-    }
-    if (baris.empty()) continue;
-    auto m = medan_csv(baris);
-    if (!m || m->size() != lebar)
-      return galat_bantu(std::string(berkas) + " rusak: baris " + std::to_string(no));
-    hasil.push_back(std::move(*m));
+  std::vector<std::vector<std::string>> hasil;
+  for (std::size_t no = 1; no < rekaman.size(); ++no) {
+    if (rekaman[no].empty()) continue;
+    auto m = pecah_baris_csv(rekaman[no], ',');
+    if (kutipan_terbuka(rekaman[no], ',') || m.size() != lebar)
+      return galat_bantu(std::string(berkas) + " rusak: baris " + std::to_string(no + 1));
+    hasil.push_back(std::move(m));
   }
-  if (pertama) return galat_bantu(std::string(berkas) + " kosong");
   return hasil;
 }
 

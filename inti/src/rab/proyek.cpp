@@ -215,16 +215,8 @@ HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
   // A screen that shows nothing of the estimate but the frame's total asks
   // for its totals alone: the whole estimate's text is most of the reply.
   const bool hanya_jumlah = args.is_object() && args.value("rab_jumlah", false) == true;
-  std::string rab;
-  if (hanya_jumlah) {
-    // The kept sum, when it is up to date (every change through the gate
-    // brings it up to date), spares pricing every item.
-    const auto tersimpan = COBA(ringkas_rab_tersimpan(db, id));
-    const RingkasRab r = tersimpan ? *tersimpan : COBA(ringkas_rab(db, id));
-    rab = json{{"dibulatkan", r.dibulatkan}, {"jumlah_item", r.jumlah_item}, {"sub", r.sub}, {"total", r.total}}.dump();
-  } else {
-    rab = COBA(hitung_rab_teks(db, id, COBA(rentang_baris(args, "item"))));
-  }
+  std::optional<RentangBaris> rentang;
+  if (!hanya_jumlah) rentang = COBA(rentang_baris(args, "item"));
   auto pustaka = pustaka_sektor(param.sektor);
   json hasil = json::object();
   hasil["proyek"] = std::move(baris[0]);
@@ -232,22 +224,33 @@ HasilTeks buka_proyek_teks(Db& db, const json& args, bool dengan_rab,
   hasil["pustaka_ada"] = pustaka && *pustaka != nullptr;
   PASTIKAN(tambah(hasil));
   hasil.erase("rab");
-  // The members in the sorted tree's order, the estimate at its place.
+  // The members in the sorted tree's order, the estimate at its place,
+  // written there as it is read (a reply of megabytes is neither held as
+  // a text of its own nor copied). A caller who may not see it is spared
+  // its reading.
   TeksJson keluar;
-  keluar.isi.reserve(rab.size() + 4096);
   PenulisJson w(keluar.isi);
-  bool ditulis = false;
-  auto tulis_rab = [&] {
-    ditulis = true;
-    if (dengan_rab) w.kunci("rab").mentah(rab);
-    else w.kunci("rab").kosong();
-  };
   w.buka_objek();
-  for (auto it = hasil.begin(); it != hasil.end(); ++it) {
-    if (!ditulis && it.key() > "rab") tulis_rab();
-    w.kunci(it.key()).nilai(*it);
+  auto it = hasil.begin();
+  for (; it != hasil.end() && it.key() < "rab"; ++it) w.kunci(it.key()).nilai(*it);
+  w.kunci("rab");
+  if (!dengan_rab) {
+    w.kosong();
+  } else if (hanya_jumlah) {
+    // The kept sum, when it is up to date (every change through the gate
+    // brings it up to date), spares pricing every item.
+    const auto tersimpan = COBA(ringkas_rab_tersimpan(db, id));
+    const RingkasRab r = tersimpan ? *tersimpan : COBA(ringkas_rab(db, id));
+    w.buka_objek();
+    w.kunci("dibulatkan").angka(r.dibulatkan);
+    w.kunci("jumlah_item").bulat(r.jumlah_item);
+    w.kunci("sub").angka(r.sub);
+    w.kunci("total").angka(r.total);
+    w.tutup_objek();
+  } else {
+    PASTIKAN(tulis_rab_teks(w, db, id, rentang));
   }
-  if (!ditulis) tulis_rab();
+  for (; it != hasil.end(); ++it) w.kunci(it.key()).nilai(*it);
   w.tutup_objek();
   return keluar;
 }

@@ -308,6 +308,24 @@ TEST_F(Proyek, BuatIsiHargaiBukaLagi) {
     ASSERT_TRUE(teks) << teks.error();
     EXPECT_EQ(teks->isi, harap.dump()) << dengan_rab;
   }
+  // Each part of the estimate a screen reads first or after, written in
+  // its place among the members, with a member added that sorts after it.
+  for (const json& bagian : {json{{"item_sampai", 1}}, json{{"item_dari", 1}}, json{{"item_dari", 0}, {"item_sampai", 0}}}) {
+    json arg = bagian;
+    arg["id"] = id;
+    json harap = buka;
+    harap["rekening_saya"] = "rek-1";
+    harap["rab"] = json::parse(*hitung_rab_teks(db, id, *rentang_baris(arg, "item")));
+    auto teks = buka_proyek_teks(db, arg, true, [](json& h) -> Bantu<void> {
+      h["rekening_saya"] = "rek-1";
+      return {};
+    });
+    ASSERT_TRUE(teks) << teks.error();
+    EXPECT_EQ(teks->isi, harap.dump()) << bagian.dump();
+  }
+  EXPECT_EQ(buka_proyek_teks(db, json{{"id", id}, {"item_dari", -1}}, true, [](json&) -> Bantu<void> { return {}; })
+                .error(),
+            "Rentang baris harus bilangan bulat mulai 0.");
   // The estimate's totals alone: the same figures as the whole estimate's.
   auto jumlah = buka_proyek_teks(db, json{{"id", id}, {"rab_jumlah", true}}, true,
                                  [](json&) -> Bantu<void> { return {}; });

@@ -315,8 +315,9 @@ class HargaAnalisa {
   // Every line, and from then on every analysis is priced from them.
   Bantu<void> muat_baris() {
     baris_ = true;
-    PASTIKAN(jumlahkan_harga_ahsp(db_, id_, [this](std::string_view kode) -> HargaDasar& {
-      AnalisaItem& a = analisa_[kode];
+    size_t berikut = 0;
+    PASTIKAN(jumlahkan_harga_ahsp(db_, id_, [this, &berikut](std::string_view kode) -> HargaDasar& {
+      AnalisaItem& a = analisa_.ambil_berikut(kode, berikut);
       a.berbaris = true;
       return a.harga;
     }));
@@ -541,8 +542,7 @@ struct KePohon {
 struct KeTeks {
   static constexpr bool PERLU_SUMBER = true;
   const Kelengkapan kelengkapan = Kelengkapan::perlu;
-  std::string isi;
-  PenulisJson w{isi};
+  PenulisJson& w;
   std::string no;  // kept: its room is reused item after item
   // A part of the estimate (the rows a screen draws first, or the rest):
   // only the items in the range, and the sections that hold any of them
@@ -562,7 +562,7 @@ struct KeTeks {
   void mulai(size_t jumlah_item) {
     jumlah_semua = jumlah_item;
     const size_t n = rentang ? std::min(jumlah_item, rentang->sampai - std::min(rentang->sampai, rentang->dari)) : jumlah_item;
-    isi.reserve(n * 320 + 1024);
+    w.cadangkan(n * 320 + 1024);
   }
   void bagian_mulai(const json& b) {
     ++jumlah_bagian;
@@ -731,14 +731,20 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id) {
   return std::move(pohon.hasil);
 }
 
-Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id, const std::optional<RentangBaris>& rentang) {
-  KeTeks teks;
-  teks.rentang = rentang;
+Bantu<void> tulis_rab_teks(PenulisJson& w, Db& db, std::string_view proyek_id,
+                           const std::optional<RentangBaris>& rentang) {
+  KeTeks teks{.w = w, .rentang = rentang};
   if (rentang) teks.revisi = COBA(revisi_proyek(db, proyek_id));
-  teks.w.buka_objek();
-  teks.w.kunci("bagian").buka_larik();
-  PASTIKAN(jalani_rab(db, proyek_id, teks));
-  return std::move(teks.isi);
+  w.buka_objek();
+  w.kunci("bagian").buka_larik();
+  return jalani_rab(db, proyek_id, teks);
+}
+
+Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id, const std::optional<RentangBaris>& rentang) {
+  std::string isi;
+  PenulisJson w(isi);
+  PASTIKAN(tulis_rab_teks(w, db, proyek_id, rentang));
+  return isi;
 }
 
 Bantu<RabRingan> hitung_rab_ringan(Db& db, std::string_view proyek_id, const std::unordered_set<std::string>* hanya,

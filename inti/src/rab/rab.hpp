@@ -19,6 +19,8 @@
 
 namespace kestrova {
 
+class PenulisJson;
+
 // What prices one item, straight from its row.
 struct SumberHarga {
   std::optional<double> hs_kontrak;
@@ -55,6 +57,12 @@ HasilOperasi hitung_rab(Db& db, std::string_view proyek_id);
 // totals are the whole estimate's.
 Bantu<std::string> hitung_rab_teks(Db& db, std::string_view proyek_id,
                                    const std::optional<RentangBaris>& rentang = std::nullopt);
+// The same written by `w` as its next value, into the text it writes: a
+// reply that holds the estimate among its members (proyek.buka) gets it in
+// place, not as a text of its own copied in. On a failure part of it may
+// have been written.
+Bantu<void> tulis_rab_teks(PenulisJson& w, Db& db, std::string_view proyek_id,
+                           const std::optional<RentangBaris>& rentang = std::nullopt);
 
 // The same result as plain values, for the reports that read the estimate
 // item by item: the same numbers as the tree's members, without a json
