@@ -85,7 +85,7 @@ struct Figur {
   int item = 0;
   double bangun_s = 0, analisa_s = 0, impor_s = 0, tagihan_s = 0;
   std::string proyek;
-  double harga = 0, hitung = 0, cari = 0, baca = 0, daftar = 0, rekap = 0, hitung_baca = 0;
+  double harga = 0, hitung = 0, cari = 0, baca = 0, daftar = 0, rekap = 0, hitung_baca = 0, lantai_baca = 0;
   double ekspor = 0, ekspor_bita = 0, balasan_bita = 0;
   int lembar = 0;
   double terima_awal = 0, terima_akhir = 0, pakai_awal = 0, pakai_akhir = 0;
@@ -462,6 +462,69 @@ void ukur_stok_saja(const fs::path& akar, int n, const std::vector<int>& gerak) 
 
 std::vector<Program*> berjalan_bergilir;
 
+// The floor of `termin.baca` of the open bill: SQLite alone, on its own
+// connection to the same workspace, stepping the statements the read needs
+// over the same rows, each value the read takes looked at: the bill's row,
+// the estimate's sections and their items in order, the bill's line per
+// item, the previous bill's volumes kept beside its record and the earlier
+// bills' kept totals. What the read adds above this is the program's own.
+struct LantaiBaca {
+  Db db;
+  Pernyataan termin, bagian, item, baris, lalu, sebelum;
+  std::string proyek, tagihan, tagihan_lalu;
+
+  LantaiBaca(const fs::path& berkas, std::string proyek_id, std::string id, std::string id_lalu)
+      : db(pasti(Db::buka_pembaca(berkas.string()), "buka lantai")),
+        termin(pasti(db.siapkan("SELECT * FROM termin WHERE id = ?1"), "lantai termin")),
+        bagian(pasti(db.siapkan("SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut"), "lantai bagian")),
+        item(pasti(db.siapkan("SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, "
+                              "hs_kontrak, vol_kontrak FROM item WHERE proyek_id = ?1 AND bagian_id = ?2 ORDER BY urut"),
+                   "lantai item")),
+        baris(pasti(db.siapkan("SELECT item_id, volume, keterangan, mos_vol, mos_ket, mos_vol > 0 FROM termin_item "
+                               "WHERE termin_id = ?1"),
+                    "lantai baris")),
+        lalu(pasti(db.siapkan("SELECT isi FROM termin_beku_vol WHERE termin_id = ?1"), "lantai lalu")),
+        sebelum(pasti(db.siapkan("SELECT hitung FROM termin WHERE proyek_id = ?1 AND jenis = 'termin' AND nomor < "
+                                 "(SELECT nomor FROM termin WHERE id = ?2) AND status IN ('disetujui','dikirim','dibayar')"),
+                      "lantai sebelum")),
+        proyek(std::move(proyek_id)),
+        tagihan(std::move(id)),
+        tagihan_lalu(std::move(id_lalu)) {}
+
+  void operator()() {
+    size_t n = 0;
+    pasti(termin.ikat(1, tagihan), "ikat");
+    n += static_cast<size_t>(langkahi(termin));
+    pasti(bagian.ikat(1, proyek), "ikat");
+    std::vector<std::string> bagian_id;
+    while (pasti(bagian.langkah(), "langkah")) {
+      bagian_id.emplace_back(bagian.kolom_teks_lihat(0));
+      n += bagian.kolom_teks_lihat(1).size();
+    }
+    bagian.ulang();
+    for (const auto& b : bagian_id) {
+      pasti(item.ikat_semua(proyek, b), "ikat");
+      while (pasti(item.langkah(), "langkah")) {
+        for (int c : {0, 1, 2, 3, 6}) n += item.kolom_teks_lihat(c).size();
+        for (int c : {4, 5, 7, 8, 9, 10}) n += item.kolom_null(c) ? 0 : static_cast<size_t>(item.kolom_real(c));
+      }
+      item.ulang();
+    }
+    pasti(baris.ikat(1, tagihan), "ikat");
+    while (pasti(baris.langkah(), "langkah"))
+      n += baris.kolom_teks_lihat(0).size() + baris.kolom_teks_lihat(2).size() + baris.kolom_teks_lihat(4).size() +
+           static_cast<size_t>(baris.kolom_real(1) + baris.kolom_real(3) + baris.kolom_int(5));
+    baris.ulang();
+    pasti(lalu.ikat(1, tagihan_lalu), "ikat");
+    while (pasti(lalu.langkah(), "langkah")) n += lalu.kolom_blob_lihat(0).size();
+    lalu.ulang();
+    pasti(sebelum.ikat_semua(proyek, tagihan), "ikat");
+    while (pasti(sebelum.langkah(), "langkah")) n += sebelum.kolom_teks_lihat(0).size();
+    sebelum.ulang();
+    if (n == 0) gagal("lantai termin.baca: tidak ada baris");
+  }
+};
+
 // Item 5 again, once every size is built: a program on each kept workspace,
 // all running, and the four reads of every size taken in turn, so that one
 // size's figures and the next's come from the same minutes. A single read
@@ -471,6 +534,7 @@ void ukur_bergilir_ukuran(const fs::path& akar, const fs::path& tetap, std::vect
                           bool simpan) {
   std::vector<std::unique_ptr<Program>> program;
   std::vector<std::unique_ptr<Klien>> klien;
+  std::vector<std::unique_ptr<LantaiBaca>> lantai;
   for (Figur& f : figur) {
     auto p = std::make_unique<Program>(akar / ("bergilir-" + std::to_string(f.item)));
     fs::create_directories(p->data());
@@ -490,6 +554,8 @@ void ukur_bergilir_ukuran(const fs::path& akar, const fs::path& tetap, std::vect
     auto k = std::make_unique<Klien>(Klien{*p, {}, {}});
     k->sambung();
     k->sesi = k->api("sesi.masuk", {{"login", "rina"}, {"sandi", "sandi-rina-1"}})["sesi"];
+    lantai.push_back(
+        std::make_unique<LantaiBaca>(p->data() / "ruang-kerja.db", f.proyek, id_tagihan(3), id_tagihan(2)));
     program.push_back(std::move(p));
     klien.push_back(std::move(k));
   }
@@ -503,15 +569,18 @@ void ukur_bergilir_ukuran(const fs::path& akar, const fs::path& tetap, std::vect
     cara.push_back([&k, proyek] { k.mentah("termin.daftar", proyek); });
     cara.push_back([&k, proyek] { k.mentah("lapangan.rekap", proyek); });
     cara.push_back([&k, hitung] { k.mentah("proyek.hitung", hitung); });
+    cara.push_back([&l = *lantai[i]] { l(); });
   }
   const auto r = ukur_bergilir(ulang, cara);
   for (size_t i = 0; i < figur.size(); ++i) {
     Figur& f = figur[i];
-    f.baca = r[4 * i].median, f.daftar = r[4 * i + 1].median, f.rekap = r[4 * i + 2].median,
-    f.hitung_baca = r[4 * i + 3].median;
-    kabar("  %d items: termin.baca %.1f, termin.daftar %.1f, lapangan.rekap %.1f, proyek.hitung %.1f ms", f.item,
-          f.baca, f.daftar, f.rekap, f.hitung_baca);
+    f.baca = r[5 * i].median, f.daftar = r[5 * i + 1].median, f.rekap = r[5 * i + 2].median,
+    f.hitung_baca = r[5 * i + 3].median, f.lantai_baca = r[5 * i + 4].median;
+    kabar("  %d items: termin.baca %.1f (its floor, SQLite alone, %.1f), termin.daftar %.1f, lapangan.rekap %.1f, "
+          "proyek.hitung %.1f ms",
+          f.item, f.baca, f.lantai_baca, f.daftar, f.rekap, f.hitung_baca);
   }
+  lantai.clear();
   klien.clear();
   for (auto& p : program) {
     p->berhenti();
@@ -599,8 +668,10 @@ void cetak(const std::vector<Figur>& fs_, int ulang) {
   auto tumbuh = [&](double Figur::*m) {
     return x(besar.*m, tengah.*m) + " from " + std::to_string(tengah.item) + " (target ≤ 3.3×)";
   };
-  baris("5", "`termin.baca` of the open bill, ms", ms_(&Figur::baca), "`proyek.hitung` beside it",
-        tiap(&Figur::baca, &Figur::hitung_baca) + " of it (target ≤ 2×); " + tumbuh(&Figur::baca));
+  baris("5", "`termin.baca` of the open bill, ms", ms_(&Figur::baca), "SQLite alone stepping its statements",
+        tiap(&Figur::baca, &Figur::lantai_baca) + " of it (target ≤ 2×); " + tumbuh(&Figur::baca));
+  baris("5", "its floor: SQLite alone stepping the statements it needs, ms", ms_(&Figur::lantai_baca), "",
+        tumbuh(&Figur::lantai_baca));
   baris("5", "`termin.daftar`, ms", ms_(&Figur::daftar), "", tumbuh(&Figur::daftar));
   baris("5", "`lapangan.rekap` of the week, ms", ms_(&Figur::rekap), "", tumbuh(&Figur::rekap));
   baris("5", "`proyek.hitung` beside them, ms", ms_(&Figur::hitung_baca), "", tumbuh(&Figur::hitung_baca));
@@ -666,6 +737,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i <= figur.size(); ++i) std::printf("---:|");
     std::printf("\n");
     const std::pair<const char*, double Figur::*> baris[] = {{"`termin.baca` of the open bill", &Figur::baca},
+                                                             {"its floor: SQLite alone stepping its statements",
+                                                              &Figur::lantai_baca},
                                                              {"`termin.daftar`", &Figur::daftar},
                                                              {"`lapangan.rekap` of the week", &Figur::rekap},
                                                              {"`proyek.hitung`", &Figur::hitung_baca}};
@@ -680,6 +753,9 @@ int main(int argc, char** argv) {
       }
       std::printf(" %s |\n", kali.c_str());
     }
+    std::printf("| 5 | `termin.baca` ÷ its floor (target ≤ 2×) |");
+    for (const auto& f : figur) std::printf(" %.2f× |", f.baca / f.lantai_baca);
+    std::printf("  |\n");
     std::printf("\n(medians of %d rounds in turn across the sizes, after two warm-up turns)\n", ulang);
     fs::remove_all(akar);
     return 0;

@@ -8,7 +8,11 @@ namespace kestrova {
 char* tulis_angka_json(char* awal, double x) {
   char b[64];
   char* akhir = nlohmann::detail::to_chars(b, b + sizeof b, x);
-  char* e = static_cast<char*>(std::memchr(b, 'e', static_cast<size_t>(akhir - b)));
+  // The library's exponent is its last two or three digits after "e+" or
+  // "e-": only those two places can hold the 'e' (this runs for every
+  // number of the largest replies, and a search of the whole text costs).
+  const ptrdiff_t n_b = akhir - b;
+  char* e = n_b >= 4 && akhir[-4] == 'e' ? akhir - 4 : n_b >= 5 && akhir[-5] == 'e' ? akhir - 5 : nullptr;
   if (!e) {
     std::memcpy(awal, b, static_cast<size_t>(akhir - b));
     return awal + (akhir - b);

@@ -44,22 +44,6 @@ void tulis_lewat_pustaka(std::string& ke, const json& v) {
 
 }  // namespace
 
-PenulisJson& PenulisJson::kunci(std::string_view k) {
-  // This runs for every member of the largest replies.
-  const bool koma = koma_;
-  koma_ = false;
-  tulis(k.size() + 4, [&](char* q) {
-    if (koma) *q++ = ',';
-    *q++ = '"';
-    std::memcpy(q, k.data(), k.size());
-    q += k.size();
-    *q++ = '"';
-    *q++ = ':';
-    return q;
-  });
-  return *this;
-}
-
 void PenulisJson::teks(std::string_view t) {
   pisah();
   koma_ = true;

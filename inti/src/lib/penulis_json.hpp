@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,22 @@ class PenulisJson {
   void tutup_larik() { tutup(']'); }
 
   // A member's key: plain ASCII that needs no escaping (the program's own
-  // names). The member's value comes next.
-  PenulisJson& kunci(std::string_view k);
+  // names). The member's value comes next. Inline: this runs for every
+  // member of the largest replies.
+  PenulisJson& kunci(std::string_view k) {
+    const bool koma = koma_;
+    koma_ = false;
+    tulis(k.size() + 4, [&](char* q) {
+      if (koma) *q++ = ',';
+      *q++ = '"';
+      std::memcpy(q, k.data(), k.size());
+      q += k.size();
+      *q++ = '"';
+      *q++ = ':';
+      return q;
+    });
+    return *this;
+  }
 
   void teks(std::string_view t);
   // The text of the bytes' Base64, encoded straight into the reply (a file
@@ -64,6 +79,27 @@ class PenulisJson {
   // ones; nothing when empty.
   void sisipkan(std::string_view ditulis) {
     if (!ditulis.empty()) mentah(ditulis);
+  }
+
+  // Room for the opening of a value that is known only once what follows
+  // it has been written (an object whose first members are sums over the
+  // lines after them): `n` bytes kept where the value begins, its place
+  // answered; the writer then stands as after an opening, for what follows.
+  // isi_sisa puts the opening there, longer or shorter than the room, and
+  // batalkan_sisa drops the room and all after it, the writer back where
+  // the value was to begin. The text after the room is moved once, within
+  // memory already written, instead of being written apart and copied.
+  size_t sisakan(size_t n) {
+    pisah();
+    const size_t di = ke_.size();
+    ke_.append(n, ' ');
+    koma_ = false;
+    return di;
+  }
+  void isi_sisa(size_t di, size_t n, std::string_view awal) { ke_.replace(di, n, awal); }
+  void batalkan_sisa(size_t di) {
+    ke_.resize(di);
+    koma_ = false;
   }
 
   // Room for `n` more bytes, for a writer that knows about how much it

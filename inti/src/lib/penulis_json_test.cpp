@@ -102,6 +102,40 @@ TEST(PenulisJson, SusunanDanPemisah) {
   EXPECT_EQ(s, dump(harap));
 }
 
+// A value's opening put in after what follows it, in a room shorter or
+// longer than it or exactly its size, and a room dropped with what follows.
+TEST(PenulisJson, SisaUntukAwalNanti) {
+  const std::string awal = R"({"a":1,"item":[)";
+  for (size_t ruang : {size_t{0}, size_t{4}, awal.size(), size_t{64}}) {
+    std::string s;
+    PenulisJson w(s);
+    w.buka_objek();
+    w.kunci("h");
+    const size_t di = w.sisakan(ruang);
+    w.bulat(1);
+    w.bulat(2);
+    w.tutup_larik();
+    w.kunci("z").logika(true);
+    w.tutup_objek();
+    w.isi_sisa(di, ruang, awal);
+    w.kunci("k").kosong();
+    w.tutup_objek();
+    EXPECT_EQ(s, dump(json{{"h", {{"a", 1}, {"item", {1, 2}}, {"z", true}}}, {"k", nullptr}})) << ruang;
+
+    std::string t;
+    PenulisJson v(t);
+    v.buka_objek();
+    v.kunci("a").bulat(1);
+    v.kunci("h");
+    const size_t dj = v.sisakan(ruang);
+    v.bulat(7);
+    v.batalkan_sisa(dj);
+    v.bulat(3);
+    v.tutup_objek();
+    EXPECT_EQ(t, dump(json{{"a", 1}, {"h", 3}})) << ruang;
+  }
+}
+
 // Every length modulo 3 (the fill), in a list after another value (the
 // comma), and at a size where the text must grow while it is written.
 TEST(PenulisJson, Base64SepertiTeksnya) {

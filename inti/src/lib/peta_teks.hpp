@@ -66,6 +66,22 @@ class PetaTeks {
     return v;
   }
 
+  // For a walk that knows its keys a few ahead, the look-up in steps, one
+  // key apart: each brings into the cache what the next reads, so that
+  // cari finds it there instead of waiting on memory three times (the
+  // slot, the entry, the key's bytes) for a table larger than the cache.
+  // `h` is the key's hash_kunci.
+  static uint64_t hash_kunci(std::string_view k) { return hash(k); }
+  void sentuh_slot(uint64_t h) const {
+    if (!slot_.empty()) __builtin_prefetch(&slot_[h & (slot_.size() - 1)]);
+  }
+  void sentuh_entri(uint64_t h) const {
+    if (const Entri* e = entri_tanda(h)) __builtin_prefetch(e);
+  }
+  void sentuh_kunci(uint64_t h) const {
+    if (const Entri* e = entri_tanda(h)) __builtin_prefetch(e->k.data());
+  }
+
   size_t size() const { return entri_.size(); }
 
   // Each entry in the order it was made, as f(key, value); the keys hold
@@ -98,6 +114,18 @@ class PetaTeks {
     std::string k;
     V v;
   };
+
+  // The first entry whose slot carries `h`'s mark, or none: the likely
+  // one, for touching it ahead.
+  const Entri* entri_tanda(uint64_t h) const {
+    if (entri_.empty()) return nullptr;
+    const uint32_t tanda = static_cast<uint32_t>(h >> 32);
+    for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
+      const Slot& s = slot_[i];
+      if (s.nomor == 0) return nullptr;
+      if (s.tanda == tanda) return &entri_[s.nomor - 1];
+    }
+  }
 
   // 1 + the place of `k`'s entry, or 0 where it has none.
   uint32_t nomor(std::string_view k) const {

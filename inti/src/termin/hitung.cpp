@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <deque>
@@ -32,11 +33,6 @@ namespace {
 constexpr double EPS_VOLUME = 0.000000001;
 constexpr double PENUH = 99.999999999;
 
-struct Baris {
-  double volume = 0;
-  std::string ket;
-};
-
 std::string koma_semua(std::string s) {
   std::replace(s.begin(), s.end(), '.', ',');
   return s;
@@ -50,10 +46,21 @@ std::string koma_semua(std::string s) {
 // keeps, in the order of the record's lines (the estimate's order when it
 // was frozen), so that the next bill, walking the estimate, finds them in
 // step.
+//
+// The items' names view `nama_bita` (one block, not one allocation per
+// item; a vector's bytes stay where they are when it is moved): a
+// TerminLalu is moved, never copied.
 struct TerminLalu {
   json nomor = nullptr;
-  std::vector<std::pair<std::string, double>> vol_sd;
+  std::vector<char> nama_bita;
+  std::vector<std::pair<std::string_view, double>> vol_sd;
   double prestasi_sd = 0, mos_sd = 0, persen_bayar = 0;
+
+  TerminLalu() = default;
+  TerminLalu(TerminLalu&&) = default;
+  TerminLalu& operator=(TerminLalu&&) = default;
+  TerminLalu(const TerminLalu&) = delete;
+  TerminLalu& operator=(const TerminLalu&) = delete;
 };
 
 // Reads those members of a frozen record in one pass without building it:
@@ -201,16 +208,25 @@ Bantu<TerminLalu> baca_rekaman_lalu(const RekamanBaris& k) {
     }
   }
   // Each item once with the volume kept, in the lines' order; what no
-  // line order places (a record read as text) after them, by name.
+  // line order places (a record read as text) after them, by name. The
+  // names' room is made first, so that their bytes never move.
+  size_t bita = 0;
+  for (const auto& [nama, x] : vol) bita += nama.size();
+  r.nama_bita.reserve(bita);
   r.vol_sd.reserve(vol.size());
+  auto tambah = [&r](std::string_view nama, double x) {
+    const size_t di = r.nama_bita.size();
+    r.nama_bita.insert(r.nama_bita.end(), nama.begin(), nama.end());
+    r.vol_sd.emplace_back(std::string_view(r.nama_bita.data() + di, nama.size()), x);
+  };
   for (const std::string& nama : urut)
     if (auto it = vol.find(nama); it != vol.end()) {
-      auto node = vol.extract(it);
-      r.vol_sd.emplace_back(std::move(node.key()), node.mapped());
+      tambah(nama, it->second);
+      vol.erase(it);
     }
-  const size_t awal_sisa = r.vol_sd.size();
-  for (auto& [nama, x] : vol) r.vol_sd.emplace_back(nama, x);
-  std::sort(r.vol_sd.begin() + static_cast<std::ptrdiff_t>(awal_sisa), r.vol_sd.end());
+  std::vector<std::pair<std::string_view, double>> sisa(vol.begin(), vol.end());
+  std::sort(sisa.begin(), sisa.end());
+  for (const auto& [nama, x] : sisa) tambah(nama, x);
   return r;
 }
 
@@ -253,9 +269,11 @@ Bantu<TerminLalu> urai_lalu(std::string_view s) {
   if (s.size() < 8) return galat_bantu(RUSAK_LALU);
   const uint64_t panjang = baca_u64(s, 0);
   if (panjang < 32 || panjang > (uint64_t{1} << 34)) return galat_bantu(RUSAK_LALU);
-  std::string isi(panjang, '\0');
+  // The names are read where they lie in the inflated bytes.
+  std::vector<char> isi_bita(panjang);
+  const std::string_view isi(isi_bita.data(), isi_bita.size());
   uLongf n = panjang;
-  if (uncompress(reinterpret_cast<Bytef*>(isi.data()), &n, reinterpret_cast<const Bytef*>(s.data() + 8), s.size() - 8) !=
+  if (uncompress(reinterpret_cast<Bytef*>(isi_bita.data()), &n, reinterpret_cast<const Bytef*>(s.data() + 8), s.size() - 8) !=
           Z_OK ||
       n != panjang)
     return galat_bantu(RUSAK_LALU);
@@ -272,12 +290,12 @@ Bantu<TerminLalu> urai_lalu(std::string_view s) {
     const uint64_t m = baca_u64(isi, i);
     i += 8;
     if (isi.size() - i < 8 || m > isi.size() - i - 8) return galat_bantu(RUSAK_LALU);
-    std::string nama(isi, i, m);
+    r.vol_sd.emplace_back(isi.substr(i, m), std::bit_cast<double>(baca_u64(isi, i + m)));
     i += m;
-    r.vol_sd.emplace_back(std::move(nama), std::bit_cast<double>(baca_u64(isi, i)));
     i += 8;
   }
   if (i != isi.size()) return galat_bantu(RUSAK_LALU);
+  r.nama_bita = std::move(isi_bita);
   return r;
 }
 
@@ -321,7 +339,7 @@ Bantu<std::optional<TerminLalu>> termin_sebelumnya(Db& db, std::string_view proy
 // (an item added, moved or taken out since).
 class CariLalu {
  public:
-  explicit CariLalu(const std::vector<std::pair<std::string, double>>& vol) : vol_(vol) {}
+  explicit CariLalu(const std::vector<std::pair<std::string_view, double>>& vol) : vol_(vol) {}
   double operator()(std::string_view id) {
     if (j_ < vol_.size() && vol_[j_].first == id) return vol_[j_++].second;
     if (!indeks_) {
@@ -336,7 +354,7 @@ class CariLalu {
   }
 
  private:
-  const std::vector<std::pair<std::string, double>>& vol_;
+  const std::vector<std::pair<std::string_view, double>>& vol_;
   size_t j_ = 0;
   std::optional<PetaTeks<size_t>> indeks_;
 };
@@ -435,7 +453,7 @@ Bantu<VolumeTerminDisetujui> volume_termin_disetujui(Db& db, std::string_view pr
   v.nomor = lalu->nomor.is_number_integer() ? lalu->nomor.get<int64_t>() : 0;
   v.vol_sd.reserve(lalu->vol_sd.size());
   for (auto& [item, x] : lalu->vol_sd)
-    if (!item.empty()) v.vol_sd.emplace(std::move(item), x);  // "": the mark of a line that is no object
+    if (!item.empty()) v.vol_sd.emplace(item, x);  // "": the mark of a line that is no object
   return v;
 }
 
@@ -455,7 +473,7 @@ Bantu<std::unordered_map<std::string, double>> volume_awal_termin(Db& db, std::s
   if (!lalu) return vol;
   for (const auto& [item, v] : lalu->vol_sd) {
     if (item.empty()) continue;  // the mark of a line that is no object
-    auto [it, baru] = vol.try_emplace(item, v);
+    auto [it, baru] = vol.try_emplace(std::string(item), v);
     if (!baru && it->second < v) it->second = v;
   }
   return vol;
@@ -531,7 +549,9 @@ json larik_baris(const std::vector<BarisHitung>& baris, double sub) {
 void tulis_baris(PenulisJson& w, const BarisHitung& b, double sub) {
   const double nk = b.hs * b.vk;
   w.buka_objek();
-  w.kunci("bagian").nilai(*b.bagian);
+  // The section's name is a text but for an older file's odd row.
+  if (b.bagian->is_string()) w.kunci("bagian").teks(b.bagian->get_ref<const std::string&>());
+  else w.kunci("bagian").nilai(*b.bagian);
   w.kunci("bobot").angka(sub > 0 ? nk / sub * 100 : 0);
   w.kunci("hs").angka(b.hs);
   w.kunci("item_id").teks(b.item_id);
@@ -554,9 +574,12 @@ void tulis_baris(PenulisJson& w, const BarisHitung& b, double sub) {
 }
 
 // The bill's lines as read, per item; a line's material on site only
-// where its volume is above 0, as SQL compares it.
+// where its volume is above 0, as SQL compares it. Its texts (mostly
+// empty) are kept apart, beside the table: an entry stays small, and the
+// table, looked up at random once per item, is read in fewer cache lines.
 struct BarisTagihan {
-  Baris vol, mos;
+  double vol = 0, mos = 0;
+  std::string_view ket, mos_ket;
 };
 
 // Which of an open bill's lines a reader takes, by their place in the
@@ -663,8 +686,13 @@ struct HitungTerbuka {
 };
 
 // `sumber`: the estimate (Bantu of its light form, or RabJalan).
-template <class Sumber>
-Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber, PilihBaris pilih) {
+// With `tulis`, each line taken is handed to it as the walk reaches it,
+// while the walk's texts are there, and not kept (`baris` stays empty).
+// `jumlah_baris`, where known, sizes the table of the bill's lines (about
+// one per item) once instead of by doubling.
+template <class Sumber, class Tulis = std::nullptr_t>
+Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber, PilihBaris pilih,
+                                    Tulis&& tulis = nullptr, size_t jumlah_baris = 0) {
   const std::string proyek_id = teks_di(t, "proyek_id");
   const std::string id = teks_di(t, "id");
   json nomor_j = anggota(t, "nomor");
@@ -680,14 +708,20 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   // one table looked up once per item.
   HitungTerbuka h;
   PetaTeks<BarisTagihan>& baris_tagihan = h.baris_tagihan;
+  baris_tagihan.reserve(jumlah_baris);
+  auto simpan_teks = [&h](std::string_view t) { return t.empty() ? std::string_view() : std::string_view(h.teks.emplace_back(t)); };
   {
     auto st = COBA(db.siapkan(
         "SELECT item_id, volume, keterangan, mos_vol, mos_ket, mos_vol > 0 FROM termin_item WHERE termin_id = ?1"));
     PASTIKAN(st.ikat(1, id));
     while (COBA(st.langkah())) {
       BarisTagihan& b = baris_tagihan[st.kolom_teks_lihat(0)];
-      if (st.kolom_int(5) != 0) b.mos = Baris{st.kolom_real(3), std::string(st.kolom_teks_lihat(4))};
-      b.vol = Baris{st.kolom_real(1), std::string(st.kolom_teks_lihat(2))};
+      if (st.kolom_int(5) != 0) {
+        b.mos = st.kolom_real(3);
+        b.mos_ket = simpan_teks(st.kolom_teks_lihat(4));
+      }
+      b.vol = st.kolom_real(1);
+      b.ket = simpan_teks(st.kolom_teks_lihat(2));
     }
   }
   const double p_mos = s.mos_persen.value_or(0);
@@ -701,8 +735,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
                         std::string_view uraian, std::string_view satuan) {
     const BarisTagihan* f = baris_tagihan.cari(item_id);
     if (!f) f = &TANPA_BARIS_TAGIHAN;
-    return BarisHitung{&nama_bagian, item_id, no, uraian, satuan, f->mos.ket, f->vol.ket, hs, vk,
-                       f->mos.volume, hs * f->mos.volume * p_mos / 100, vol_lalu(item_id), f->vol.volume};
+    return BarisHitung{&nama_bagian, item_id, no, uraian, satuan, f->mos_ket, f->ket, hs, vk,
+                       f->mos, hs * f->mos * p_mos / 100, vol_lalu(item_id), f->vol};
   };
   std::vector<BarisHitung>& baris = h.baris;
   h.dari = pilih.dari;
@@ -711,46 +745,96 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   double nilai_sd = 0, mos_sd_dpp = 0;
   bool ada_mos = false;
   size_t ke = 0;  // the item's place in the estimate
-  const json* bagian_asal = nullptr;  // the section whose name was kept last
-  auto per_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
-                      std::string_view uraian, std::string_view satuan) {
+  // One item at its place `ke_item`, in the estimate's order.
+  auto olah = [&](size_t ke_item, const json& nama_bagian, std::string_view item_id, double hs, double vk,
+                  std::string_view no, std::string_view uraian, std::string_view satuan) {
     const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan);
-    const Baris v{b.vol_sd, {}}, m{b.mos_vol, {}};
     const double vl = b.vl;
     // The period's volume as typed volumes subtract: 60 − 62.4 is −2.4,
     // not the binary remainder's −2.3999999999999986.
-    if (v.volume < vl - EPS_VOLUME)
+    if (b.vol_sd < vl - EPS_VOLUME)
       kurang.push_back(isi_pesan("{} {} ({} < s.d. lalu {}, periode ini {})",
-                                 {std::string(no), std::string(uraian), format_angka_lengkap(v.volume),
+                                 {std::string(no), std::string(uraian), format_angka_lengkap(b.vol_sd),
                                   format_angka_lengkap(vl),
-                                  format_angka_lengkap(std::round((v.volume - vl) * 1e9) / 1e9)}));
-    if (v.volume > vk + EPS_VOLUME)
+                                  format_angka_lengkap(std::round((b.vol_sd - vl) * 1e9) / 1e9)}));
+    if (b.vol_sd > vk + EPS_VOLUME)
       lebih.push_back(isi_pesan("{} {} ({} > kontrak {})", {std::string(no), std::string(uraian),
-                                                            format_angka_lengkap(v.volume), format_angka_lengkap(vk)}));
+                                                            format_angka_lengkap(b.vol_sd), format_angka_lengkap(vk)}));
     const double mos_nilai = b.mos_nilai;
-    if (m.volume > 0) {
+    if (b.mos_vol > 0) {
       ada_mos = true;
-      if (v.volume + m.volume > vk + EPS_VOLUME)
+      if (b.vol_sd + b.mos_vol > vk + EPS_VOLUME)
         mos_masalah.push_back(isi_pesan("{} {}: terpasang {} + material di lokasi {} melebihi volume kontrak {}",
-                                        {std::string(no), std::string(uraian), format_angka_lengkap(v.volume),
-                                         format_angka_lengkap(m.volume), format_angka_lengkap(vk)}));
+                                        {std::string(no), std::string(uraian), format_angka_lengkap(b.vol_sd),
+                                         format_angka_lengkap(b.mos_vol), format_angka_lengkap(vk)}));
       mos_sd_dpp += mos_nilai;
     }
-    if (ke >= pilih.dari && ke < pilih.sampai) {
-      baris.push_back(b);
-      if constexpr (TEKS_SEMENTARA<Rab>) {
-        // A line taken keeps its texts: the walk's are gone after it.
-        BarisHitung& x = baris.back();
-        if (bagian_asal != &nama_bagian) {
-          bagian_asal = &nama_bagian;
-          h.nama_bagian.push_back(nama_bagian);
+    if (ke_item >= pilih.dari && ke_item < pilih.sampai) {
+      if constexpr (!std::is_same_v<std::remove_cvref_t<Tulis>, std::nullptr_t>) {
+        tulis(b);
+      } else {
+        baris.push_back(b);
+        if constexpr (TEKS_SEMENTARA<Rab>) {
+          // A line taken keeps its texts: the walk's are gone after it (its
+          // section's name is kept already).
+          BarisHitung& x = baris.back();
+          for (std::string_view* p : {&x.item_id, &x.no, &x.uraian, &x.satuan}) *p = h.teks.emplace_back(*p);
         }
-        x.bagian = &h.nama_bagian.back();
-        for (std::string_view* p : {&x.item_id, &x.no, &x.uraian, &x.satuan}) *p = h.teks.emplace_back(*p);
       }
     }
-    ++ke;
-    nilai_sd += v.volume * hs;
+    nilai_sd += b.vol_sd * hs;
+  };
+  // Each item is taken up three items after it came: the bill's line for
+  // it is looked up in a table of one entry per item, at random, and the
+  // three steps between bring its slot, its entry and its key into the
+  // cache while SQLite reads the next rows. The items go through in their
+  // order all the same; the last three after the walk. Of the walked
+  // estimate the item's texts are kept meanwhile (its own are gone after
+  // the call), in room reused item after item, and its section's name once
+  // per section (the walk's is gone after it).
+  struct Tunda {
+    const json* bagian;
+    std::string_view item_id, no, uraian, satuan;
+    std::string teks[4];
+    double hs, vk;
+    size_t ke;
+    uint64_t kunci;
+  };
+  constexpr size_t ANTRE = 4;
+  std::array<Tunda, ANTRE> antre{};
+  size_t masuk = 0, keluar = 0;
+  const json* bagian_walk = nullptr;  // the walk's section whose name was kept last
+  auto ambil = [&] {
+    const Tunda& x = antre[keluar++ % ANTRE];
+    olah(x.ke, *x.bagian, x.item_id, x.hs, x.vk, x.no, x.uraian, x.satuan);
+  };
+  auto per_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
+                      std::string_view uraian, std::string_view satuan) {
+    if (masuk - keluar == ANTRE - 1) ambil();
+    Tunda& x = antre[masuk % ANTRE];
+    x.bagian = &nama_bagian;
+    if constexpr (TEKS_SEMENTARA<Rab>) {
+      if (bagian_walk != &nama_bagian) {
+        bagian_walk = &nama_bagian;
+        h.nama_bagian.push_back(nama_bagian);
+      }
+      x.bagian = &h.nama_bagian.back();
+    }
+    x.item_id = item_id, x.no = no, x.uraian = uraian, x.satuan = satuan;
+    if constexpr (TEKS_SEMENTARA<Rab>) {
+      size_t i = 0;
+      for (std::string_view* p : {&x.item_id, &x.no, &x.uraian, &x.satuan}) *p = x.teks[i++].assign(*p);
+    }
+    x.hs = hs, x.vk = vk;
+    x.ke = ke++;
+    x.kunci = PetaTeks<BarisTagihan>::hash_kunci(item_id);
+    baris_tagihan.sentuh_slot(x.kunci);
+    if (masuk - keluar >= 1) baris_tagihan.sentuh_entri(antre[(masuk - 1) % ANTRE].kunci);
+    if (masuk - keluar >= 2) baris_tagihan.sentuh_kunci(antre[(masuk - 2) % ANTRE].kunci);
+    ++masuk;
+  };
+  auto habiskan = [&] {
+    while (keluar < masuk) ambil();
   };
   // Of the walked estimate a reader of some lines or none walks only what
   // the bill names; a reader of every line walks every item anyway.
@@ -759,6 +843,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
     if (pilih.dari != SEMUA_BARIS.dari || pilih.sampai != SEMUA_BARIS.sampai)
       jarang = COBA(tiap_item_jarang(rab, baris_tagihan, lalu, pilih, ke, per_item));
   const JumlahRabLihat jumlah_rab = jarang ? jarang->first : COBA(tiap_item_rab(rab, per_item));
+  habiskan();
   h.jumlah_baris = jarang ? jarang->second : ke;
   const double ppn = jumlah_rab.ppn_persen, sub = jumlah_rab.sub, total = jumlah_rab.total;
   const double k = ppn / 100 + 1;
@@ -953,6 +1038,23 @@ Bantu<json> totalnya(Db& db, const json& t, const Sumber& rab) {
   return COBA(hitung_terbuka(db, t, rab, TANPA_BARIS)).r;
 }
 
+// The estimate's sub-total as its walk will give it, known before the walk:
+// the light form's own, or the walked estimate's kept sum where it is
+// current (the walk's to the bit), with its count of items; none otherwise.
+std::optional<std::pair<double, size_t>> sub_sebelum(const Bantu<RabRingan>& rab) {
+  if (!rab) return std::nullopt;
+  size_t n = 0;
+  for (const auto& b : rab->bagian) n += b.item.size();
+  return std::pair{rab->sub, n};
+}
+std::optional<std::pair<double, size_t>> sub_sebelum(const RabJalan& rab) {
+  auto t = jumlah_tersimpan(rab);
+  if (!t || !*t) return std::nullopt;
+  return std::pair{(*t)->first.sub, (*t)->second};
+}
+
+// An open bill's calculation written as text, its members in the sorted
+// tree's order, the lines at their place.
 template <class Sumber>
 Bantu<void> tulis_hitung(Db& db, const json& t, const Sumber& rab, PenulisJson& w,
                          const std::optional<RentangBaris>& rentang) {
@@ -960,11 +1062,61 @@ Bantu<void> tulis_hitung(Db& db, const json& t, const Sumber& rab, PenulisJson& 
     w.nilai(simpan);
     return {};
   }
-  const HitungTerbuka h =
-      COBA(hitung_terbuka(db, t, rab, rentang ? PilihBaris{rentang->dari, rentang->sampai} : SEMUA_BARIS));
+  const PilihBaris pilih = rentang ? PilihBaris{rentang->dari, rentang->sampai} : SEMUA_BARIS;
   // A part carries the moment it was read at: the client joins only parts
   // of one revision.
-  const int64_t revisi = rentang ? COBA(revisi_proyek(db, teks_di(t, "proyek_id"))) : 0;
+  auto revisi = [&]() -> Bantu<int64_t> {
+    if (!rentang) return 0;
+    return revisi_proyek(db, teks_di(t, "proyek_id"));
+  };
+  // The members before the lines, and the opening of the lines.
+  auto tulis_kepala = [](PenulisJson& k, const HitungTerbuka& h) {
+    const auto& r = h.r.get_ref<const json::object_t&>();
+    k.buka_objek();
+    for (auto it = r.begin(); it != r.lower_bound("item"); ++it) k.kunci(it->first).nilai(it->second);
+    k.kunci("item").buka_larik();
+  };
+  // What follows the lines: their count and revision in a part, then the
+  // members after "item".
+  auto tulis_ekor = [&](const HitungTerbuka& h, int64_t rev) {
+    w.tutup_larik();
+    if (rentang) {
+      w.kunci("item_jumlah").bulat(static_cast<int64_t>(h.jumlah_baris));
+      w.kunci("item_revisi").bulat(rev);
+    }
+    const auto& r = h.r.get_ref<const json::object_t&>();
+    for (auto it = r.upper_bound("item"); it != r.end(); ++it) w.kunci(it->first).nilai(it->second);
+    w.tutup_objek();
+  };
+
+  if (const auto awal = sub_sebelum(rab)) {
+    // The sub-total each line's weight divides by is known before the walk:
+    // each line is written as the walk reaches it, into the reply where it
+    // stands, and nothing of it is kept. The members before the lines sum
+    // them, and are put in the room left before them once the walk is done.
+    const auto [sub, jumlah] = *awal;
+    const size_t n = std::min(jumlah, pilih.sampai - std::min(pilih.sampai, pilih.dari));
+    // Each line about 440 bytes (members' names, numbers and the texts of
+    // an item); the members before the lines under a few kilobytes.
+    constexpr size_t RUANG = 16 << 10;
+    w.cadangkan(n * 440 + RUANG + 4096);
+    const size_t di = w.sisakan(RUANG);
+    HitungTerbuka h = COBA(hitung_terbuka(db, t, rab, pilih, [&](const BarisHitung& b) { tulis_baris(w, b, sub); }, jumlah));
+    if (std::bit_cast<uint64_t>(h.sub) == std::bit_cast<uint64_t>(sub)) {
+      const int64_t rev = COBA(revisi());
+      std::string kepala;
+      PenulisJson k(kepala);
+      tulis_kepala(k, h);
+      w.isi_sisa(di, RUANG, kepala);
+      tulis_ekor(h, rev);
+      return {};
+    }
+    // The walk summed otherwise than the kept sum said: the lines again,
+    // kept and weighed by the walk's own sum.
+    w.batalkan_sisa(di);
+  }
+  const HitungTerbuka h = COBA(hitung_terbuka(db, t, rab, pilih));
+  const int64_t rev = COBA(revisi());
   // The lines are most of the text: each about its members' names and
   // numbers (under 400 bytes) and its texts.
   size_t perkiraan = 0;
@@ -972,26 +1124,9 @@ Bantu<void> tulis_hitung(Db& db, const json& t, const Sumber& rab, PenulisJson& 
     perkiraan += 400 + b.item_id.size() + b.no.size() + b.uraian.size() + b.satuan.size() + b.ket.size() +
                  b.mos_ket.size() + (b.bagian->is_string() ? b.bagian->get_ref<const std::string&>().size() : 0);
   w.cadangkan(perkiraan + 4096);
-  // The members in the sorted tree's order, the lines at their place.
-  bool item_ditulis = false;
-  auto tulis_item = [&] {
-    const size_t n = h.jumlah_baris;
-    w.kunci("item").buka_larik();
-    for (const BarisHitung& b : h.baris) tulis_baris(w, b, h.sub);
-    w.tutup_larik();
-    if (rentang) {
-      w.kunci("item_jumlah").bulat(static_cast<int64_t>(n));
-      w.kunci("item_revisi").bulat(revisi);
-    }
-    item_ditulis = true;
-  };
-  w.buka_objek();
-  for (auto it = h.r.begin(); it != h.r.end(); ++it) {
-    if (!item_ditulis && it.key() > "item") tulis_item();
-    w.kunci(it.key()).nilai(*it);
-  }
-  if (!item_ditulis) tulis_item();
-  w.tutup_objek();
+  tulis_kepala(w, h);
+  for (const BarisHitung& b : h.baris) tulis_baris(w, b, h.sub);
+  tulis_ekor(h, rev);
   return {};
 }
 
