@@ -165,16 +165,9 @@ int main(int argc, char** argv) {
       char bh[96];
       std::snprintf(bh, sizeof bh, "%d items: HTTP response %.1f KB", n, ukuran_http / 1024.0);
       catatan.push_back(bh);
-      // The estimate workbook of the same project, in memory, as Base64:
-      // read part by part as the sheets are written (`ekspor.excel`), and
-      // for comparison from the whole report payload held at once (how it
-      // was made before), the same bytes.
+      // The estimate workbook of the same project, in memory, as Base64,
+      // read part by part as the sheets are written (`ekspor.excel`).
       const json arg_excel = {{"proyek_id", PROYEK}};
-      auto dari_payload = [&] {
-        auto p = laporan(db, arg_excel);
-        if (!p) gagal("laporan: " + p.error());
-        return buat_excel_rab(*p);
-      };
       auto puncak_mb = [&](auto&& buat) {
         reset_puncak();
         const long rss_awal = status_kib("VmRSS:");
@@ -192,23 +185,17 @@ int main(int argc, char** argv) {
       // writer's level in one thread, and put in Base64.
       const LantaiExcel lantai(json::parse(teks_excel->isi).at("data").get<std::string>());
       const double mb_aliran = puncak_mb([&] { return ekspor_excel_teks(db, arg_excel); });
-      const double mb_payload = puncak_mb(dari_payload);
       auto ms_excel = ukur_bergilir(ulang, {[&] {
                                               if (!ekspor_excel_teks(db, arg_excel)) gagal("ekspor.excel");
                                             },
-                                            [&] {
-                                              if (!dari_payload()) gagal("workbook dari payload");
-                                            },
                                             [&] { lantai.kempis(Z_BEST_SPEED); }});
       hasil.push_back({n, "workbook (`ekspor.excel`)", ms_excel[0]});
-      hasil.push_back({n, "workbook from the whole payload", ms_excel[1]});
-      hasil.push_back({n, "its sheets deflated once in one thread + Base64", ms_excel[2]});
+      hasil.push_back({n, "its sheets deflated once in one thread + Base64", ms_excel[1]});
       {
         char e[200];
         std::snprintf(e, sizeof e,
-                      "%d items: workbook %.1f KB as Base64, peak memory of one export +%.1f MB (from the whole "
-                      "payload +%.1f MB)",
-                      n, ukuran_excel / 1024.0, mb_aliran, mb_payload);
+                      "%d items: workbook %.1f KB as Base64, peak memory of one export +%.1f MB", n,
+                      ukuran_excel / 1024.0, mb_aliran);
         catatan.push_back(e);
       }
       char b[160];
