@@ -165,16 +165,9 @@ int main(int argc, char** argv) {
       char bh[96];
       std::snprintf(bh, sizeof bh, "%d items: HTTP response %.1f KB", n, ukuran_http / 1024.0);
       catatan.push_back(bh);
-      // The estimate workbook of the same project, in memory, as Base64:
-      // read part by part as the sheets are written (`ekspor.excel`), and
-      // for comparison from the whole report payload held at once (how it
-      // was made before), the same bytes.
+      // The estimate workbook of the same project, in memory, as Base64,
+      // read part by part as the sheets are written (`ekspor.excel`).
       const json arg_excel = {{"proyek_id", PROYEK}};
-      auto dari_payload = [&] {
-        auto p = laporan(db, arg_excel);
-        if (!p) gagal("laporan: " + p.error());
-        return buat_excel_rab(*p);
-      };
       auto puncak_mb = [&](auto&& buat) {
         reset_puncak();
         const long rss_awal = status_kib("VmRSS:");
@@ -192,23 +185,17 @@ int main(int argc, char** argv) {
       // writer's level in one thread, and put in Base64.
       const LantaiExcel lantai(json::parse(teks_excel->isi).at("data").get<std::string>());
       const double mb_aliran = puncak_mb([&] { return ekspor_excel_teks(db, arg_excel); });
-      const double mb_payload = puncak_mb(dari_payload);
       auto ms_excel = ukur_bergilir(ulang, {[&] {
                                               if (!ekspor_excel_teks(db, arg_excel)) gagal("ekspor.excel");
                                             },
-                                            [&] {
-                                              if (!dari_payload()) gagal("workbook dari payload");
-                                            },
                                             [&] { lantai.kempis(Z_BEST_SPEED); }});
       hasil.push_back({n, "workbook (`ekspor.excel`)", ms_excel[0]});
-      hasil.push_back({n, "workbook from the whole payload", ms_excel[1]});
-      hasil.push_back({n, "its sheets deflated once in one thread + Base64", ms_excel[2]});
+      hasil.push_back({n, "its sheets deflated once in one thread + Base64", ms_excel[1]});
       {
         char e[200];
         std::snprintf(e, sizeof e,
-                      "%d items: workbook %.1f KB as Base64, peak memory of one export +%.1f MB (from the whole "
-                      "payload +%.1f MB)",
-                      n, ukuran_excel / 1024.0, mb_aliran, mb_payload);
+                      "%d items: workbook %.1f KB as Base64, peak memory of one export +%.1f MB", n,
+                      ukuran_excel / 1024.0, mb_aliran);
         catatan.push_back(e);
       }
       char b[160];
@@ -290,7 +277,7 @@ int main(int argc, char** argv) {
   std::printf("| Items | Way | Median (ms) | p90 (ms) | Median per item (µs) |\n");
   std::printf("|---:|---|---:|---:|---:|\n");
   const char* urutan[] = {"engine, the reply as text (`proyek.hitung`)", "HTTP API (`POST /api/proyek.hitung`)",
-                          "SQLite alone (same SELECTs)", "workbook (`ekspor.excel`)", "workbook from the whole payload",
+                          "SQLite alone (same SELECTs)", "workbook (`ekspor.excel`)",
                           "engine, the json tree (`hitung_rab`)", "HTTP API (`POST /api/proyek.buka`)",
                           "engine, `proyek.buka` written as text",
                           "engine, `proyek.buka` as a tree, then written (as before)",
@@ -312,21 +299,21 @@ int main(int argc, char** argv) {
   for (int n : ukuran) {
     double floor = median(n, urutan[2]);
     std::printf("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", n, median(n, urutan[0]) / floor,
-                median(n, urutan[1]) / floor, median(n, urutan[5]) / floor, median(n, urutan[6]) / floor,
-                median(n, urutan[7]) / floor, median(n, urutan[8]) / floor);
+                median(n, urutan[1]) / floor, median(n, urutan[4]) / floor, median(n, urutan[5]) / floor,
+                median(n, urutan[6]) / floor, median(n, urutan[7]) / floor);
   }
   // The workbook's floor: SQLite alone over the estimate's rows, and its
   // sheets deflated once.
   std::printf("\n| Items | `ekspor.excel` ms | `proyek.hitung` ms | × (target ≤ 6) | floor: SQLite alone + sheets "
               "deflated once + Base64, ms | × floor (target ≤ 2) |\n|---:|---:|---:|---:|---:|---:|\n");
   for (int n : ukuran) {
-    const double lantai = median(n, urutan[2]) + median(n, urutan[9]);
+    const double lantai = median(n, urutan[2]) + median(n, urutan[8]);
     std::printf("| %d | %.1f | %.1f | %.2f | %.1f | %.2f |\n", n, median(n, urutan[3]), median(n, urutan[0]),
                 median(n, urutan[3]) / median(n, urutan[0]), lantai, median(n, urutan[3]) / lantai);
   }
-  std::printf("\nWorkbook of 10,000 items: %.0f ms (target ≤ 1,000 ms; from the whole payload %.0f ms), peak memory "
-              "in the notes (target ≤ 64 MB).\n",
-              median(10000, urutan[3]), median(10000, urutan[4]));
+  std::printf("\nWorkbook of 10,000 items: %.0f ms (target ≤ 1,000 ms), peak memory in the notes (target ≤ 64 "
+              "MB).\n",
+              median(10000, urutan[3]));
   if (dengan_daftar)
     std::printf("\n`proyek.daftar`, 50 projects of 1,000 items, unchanged since the last list: engine median %.2f ms "
                 "(p90 %.2f), HTTP median %.2f ms (p90 %.2f), SQLite alone reading the list's row a project %.2f ms "

@@ -33,33 +33,8 @@ bool bilangan_bulat(const json* v, long long& keluar) {
   return true;
 }
 
-// A number as the payload's JSON carries it: no infinity or NaN (null,
-// read as 0).
+// A number as the sheets write it: no infinity or NaN (0).
 double terhingga(double x) { return std::isfinite(x) ? x : 0; }
-
-// An analysis of the payload read as leniently as every other part.
-RinciAhsp rinci_dari_payload(const json& a) {
-  RinciAhsp r;
-  r.kode = teks_nilai(a, "kode");
-  auto salin = [&a](const char* kunci) {
-    const json* v = ambil(a, kunci);
-    return v ? *v : json(nullptr);
-  };
-  r.uraian = salin("uraian");
-  r.satuan = salin("satuan");
-  r.sumber = salin("sumber");
-  for (const auto& k : daftar(a, "komponen")) {
-    const json* j = ambil(k, "jenis");
-    r.komponen.push_back({teks_nilai(k, "kode"), teks_nilai(k, "nama"), teks_nilai(k, "satuan"),
-                          j && j->is_string() ? j->get<std::string>() : std::string(), angka_nilai(k, "koef"),
-                          angka_nilai(k, "harga"), angka_nilai(k, "jumlah")});
-  }
-  r.dasar = angka_nilai(a, "dasar");
-  r.oh_persen = angka_nilai(a, "oh_persen");
-  r.oh = angka_nilai(a, "oh");
-  r.hs = angka_nilai(a, "hs");
-  return r;
-}
 
 std::string label_sumber_analisa(const json& sumber) {
   std::string s = teks_nilai(&sumber);
@@ -102,38 +77,6 @@ struct RabBuku {
   RabRingan rab;
   std::string terbilang;
 };
-
-// The estimate of a report payload read as leniently as every other part
-// (a missing or odd member is an empty text or 0).
-RabBuku rab_dari_payload(const json& rab) {
-  RabBuku r;
-  for (const auto& b : daftar(rab, "bagian")) {
-    BagianRabRingan bg;
-    const json* nama = ambil(b, "nama");
-    bg.nama = nama ? *nama : json(nullptr);
-    bg.no = teks_nilai(b, "no");
-    bg.jumlah = angka_nilai(b, "jumlah");
-    for (const auto& it : daftar(b, "item")) {
-      ItemRabRingan i;
-      i.no = teks_nilai(it, "no");
-      i.uraian = teks_nilai(it, "uraian");
-      i.satuan = teks_nilai(it, "satuan");
-      if (const json* kode = ambil(it, "kode"); kode && !kode->is_null()) i.kode = teks_nilai(kode);
-      i.volume = angka_nilai(it, "volume");
-      i.hs = angka_nilai(it, "hs");
-      i.jumlah = angka_nilai(it, "jumlah");
-      bg.item.push_back(std::move(i));
-    }
-    r.rab.bagian.push_back(std::move(bg));
-  }
-  r.rab.sub = angka_nilai(rab, "sub");
-  r.rab.ppn_persen = angka_nilai(rab, "ppn_persen");
-  r.rab.ppn = angka_nilai(rab, "ppn");
-  r.rab.total = angka_nilai(rab, "total");
-  r.rab.dibulatkan = angka_nilai(rab, "dibulatkan");
-  r.terbilang = teks_nilai(rab, "terbilang");
-  return r;
-}
 
 Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& kop, const RabBuku& rb) {
   auto ws = COBA(buku.lembar("Rekap"));
@@ -422,24 +365,8 @@ struct JadwalBuku {
   std::vector<double> minggu, kumulatif;
 };
 
-JadwalBuku jadwal_dari_payload(const json& jd) {
-  JadwalBuku j;
-  if (!bilangan_bulat(ambil(jd, "jumlah_minggu"), j.jumlah_minggu) || j.jumlah_minggu < 0) j.jumlah_minggu = 0;
-  for (const auto& it : daftar(jd, "item")) {
-    auto salin = [&it](const char* kunci) {
-      const json* v = ambil(it, kunci);
-      return v ? *v : json(nullptr);
-    };
-    j.item.push_back({teks_nilai(it, "no"), teks_nilai(it, "uraian"), angka_nilai(it, "bobot"), salin("mulai"),
-                      salin("durasi")});
-  }
-  for (const auto& v : daftar(jd, "minggu")) j.minggu.push_back(angka_nilai(&v));
-  for (const auto& v : daftar(jd, "kumulatif")) j.kumulatif.push_back(angka_nilai(&v));
-  return j;
-}
-
-// The same from the light estimate and its plan, as the schedule's answer
-// would hold them.
+// The schedule from the light estimate and its plan, as the schedule's
+// answer would hold them.
 JadwalBuku jadwal_dari_rencana(const RabRingan& rab, RencanaJadwal rencana) {
   JadwalBuku j;
   j.jumlah_minggu = rencana.jumlah_minggu;
@@ -619,58 +546,10 @@ Bantu<BarisXl> tulis_kop_lembar(LembarTulis* ws, std::string_view judul, const j
 
 namespace {
 
-// Where the sheets read the payload: each part is asked for when its sheet
-// is written.
-class SumberBuku {
- public:
-  virtual ~SumberBuku() = default;
-  // "proyek" and "perusahaan": every sheet's title block.
-  virtual const json& kop() const = 0;
-  // The estimate; it holds until the next call of `bagian`.
-  virtual Bantu<const RabBuku*> rab() = 0;
-  // The schedule, made with the estimate.
-  virtual const JadwalBuku& jadwal() = 0;
-  // A payload with the title block and the part `kunci` ("harga",
-  // "rincian", "kebutuhan"); it holds until the next call.
-  virtual Bantu<const json*> bagian(const char* kunci) = 0;
-  // Each used analysis with its lines, in the list's order.
-  virtual Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) = 0;
-  // Every part it still holds goes: the sheets are written.
-  virtual void lepas() {}
-};
-
-// A whole payload held by the caller.
-class SumberPayload final : public SumberBuku {
- public:
-  explicit SumberPayload(const json& p) : p_(p) {}
-  const json& kop() const override { return p_; }
-  Bantu<const RabBuku*> rab() override {
-    rab_ = rab_dari_payload(anak(p_, "rab"));
-    return &rab_;
-  }
-  const JadwalBuku& jadwal() override {
-    jadwal_ = jadwal_dari_payload(anak(p_, "jadwal"));
-    return jadwal_;
-  }
-  Bantu<const json*> bagian(const char*) override {
-    rab_ = RabBuku();
-    return &p_;
-  }
-  Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) override {
-    for (const auto& a : daftar(p_, "analisa")) PASTIKAN(tiap(rinci_dari_payload(a)));
-    return {};
-  }
-
- private:
-  const json& p_;
-  RabBuku rab_;
-  JadwalBuku jadwal_;
-};
-
 // The database, one part at a time: a part is dropped when the next is
 // read, so the peak is the largest part (the estimate), not the payload.
 // The estimate is read as plain values, not as a json object per item.
-class SumberDb final : public SumberBuku {
+class SumberDb {
  public:
   static Bantu<std::unique_ptr<SumberDb>> buka(Db& db, const json& args, const JalanLaporan& jalan) {
     auto s = std::unique_ptr<SumberDb>(new SumberDb(db, jalan));
@@ -683,8 +562,11 @@ class SumberDb final : public SumberBuku {
     s->kop_["perusahaan"] = COBA(bagian_laporan(db, s->proyek_id_, "perusahaan", jalan));
     return s;
   }
-  const json& kop() const override { return kop_; }
-  Bantu<const RabBuku*> rab() override {
+  // "proyek" and "perusahaan": every sheet's title block.
+  const json& kop() const { return kop_; }
+  // The estimate, with the schedule made from it; it holds until the next
+  // call of `bagian`.
+  Bantu<const RabBuku*> rab() {
     rab_.rab = COBA(hitung_rab_ringan(db_, proyek_id_));
     rab_.terbilang = terbilang_rupiah(rab_.rab.dibulatkan);
     // The schedule is the estimate's items in time: made now from the
@@ -692,8 +574,10 @@ class SumberDb final : public SumberBuku {
     jadwal_ = jadwal_dari_rencana(rab_.rab, COBA(rencana_jadwal(db_, proyek_id_, rab_.rab)));
     return &rab_;
   }
-  const JadwalBuku& jadwal() override { return jadwal_; }
-  Bantu<const json*> bagian(const char* kunci) override {
+  const JadwalBuku& jadwal() const { return jadwal_; }
+  // A payload with the title block and the part `kunci` ("harga",
+  // "rincian", "kebutuhan"); it holds until the next call.
+  Bantu<const json*> bagian(const char* kunci) {
     // The previous part goes before the next is read.
     rab_ = RabBuku();
     aktif_ = json();
@@ -708,10 +592,12 @@ class SumberDb final : public SumberBuku {
     aktif_[kunci] = std::move(isi);
     return &aktif_;
   }
-  Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) override {
+  // Each used analysis with its lines, in the list's order.
+  Bantu<void> tiap_analisa(const std::function<Bantu<void>(const RinciAhsp&)>& tiap) {
     return tiap_ahsp_dipakai(db_, proyek_id_, tiap);
   }
-  void lepas() override {
+  // Every part it still holds goes: the sheets are written.
+  void lepas() {
     rab_ = RabBuku();
     jadwal_ = JadwalBuku();
     aktif_ = json();
@@ -734,7 +620,7 @@ struct BukuRab {
   BerkasXlsx berkas;
 };
 
-Bantu<BukuRab> tulis_buku_rab(SumberBuku& sumber, BarisXl batas) {
+Bantu<BukuRab> tulis_buku_rab(SumberDb& sumber, BarisXl batas) {
   BukuExcel buku;
   GayaExcel g = buat_gaya_excel(buku);
 
@@ -780,11 +666,6 @@ TeksJson sebagai_teks(BukuRab b) {
 }
 
 }  // namespace
-
-HasilOperasi buat_excel_rab(const json& p, BarisXl batas_baris) {
-  SumberPayload sumber(p);
-  return sebagai_json(COBA(tulis_buku_rab(sumber, batas_baris)));
-}
 
 HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan, BarisXl batas_baris) {
   auto sumber = COBA(SumberDb::buka(db, args, jalan));

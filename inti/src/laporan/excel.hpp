@@ -65,19 +65,17 @@ GayaExcel buat_gaya_excel(BukuExcel& buku);
 Bantu<BarisXl> tulis_kop_lembar(LembarTulis* ws, std::string_view judul, const json& laporan,
                                 const FormatExcel* gaya_judul);
 
-// The answer {"nama", "data"} of the estimate workbook of report payload `p`.
-// A sheet whose rows would pass `batas_baris` (a spreadsheet's row limit)
-// goes on as "Nama (2)", "Nama (3)" … with its header again; an analysis
-// and a sheet's closing totals are never cut by the change of sheet.
-HasilOperasi buat_excel_rab(const json& p, BarisXl batas_baris = BARIS_MAKS_XL);
-
-// The same workbook of `proyek_id` read from the database part by part as
-// its sheets are written (the needs and breakdowns through the readers of
-// `jalan`; the estimate as plain values rather than a json object per item,
-// the schedule as its plan beside it; the analyses as plain rows, the base
-// prices without their usage counts), never holding the whole payload: the
-// memory it needs is that of the largest part, the estimate with its
-// schedule, however many analyses the project has.
+// The answer {"nama", "data"} of the estimate workbook of `proyek_id`,
+// read from the database part by part as its sheets are written (the
+// needs and breakdowns through the readers of `jalan`; the estimate as
+// plain values rather than a json object per item, the schedule as its
+// plan beside it; the analyses as plain rows, the base prices without
+// their usage counts), never holding the whole payload: the memory it
+// needs is that of the largest part, the estimate with its schedule,
+// however many analyses the project has. A sheet whose rows would pass
+// `batas_baris` (a spreadsheet's row limit) goes on as "Nama (2)",
+// "Nama (3)" … with its header again; an analysis and a sheet's closing
+// totals are never cut by the change of sheet.
 HasilOperasi buat_excel_proyek(Db& db, const json& args, const JalanLaporan& jalan,
                                BarisXl batas_baris = BARIS_MAKS_XL);
 

@@ -17,68 +17,95 @@ namespace {
 
 using namespace uji_xlsx;
 
-// ---- payloads -------------------------------------------------------------
+// ---- workspaces ------------------------------------------------------------
 
-json laporan_kosong() {
-  return {{"proyek", {{"nama", "Gudang"}, {"lokasi", "Kab. Bogor"}, {"tahun", nullptr}}},
-          {"perusahaan", {{"nama", ""}}},
-          {"rab",
-           {{"bagian", json::array()},
-            {"sub", 0},
-            {"ppn_persen", 11},
-            {"ppn", 0},
-            {"total", 0},
-            {"dibulatkan", 0},
-            {"terbilang", "Nol rupiah"}}},
-          {"analisa", json::array()},
-          {"harga", json::array()},
-          {"rincian", json::array()},
-          {"kebutuhan", {{"komponen", json::array()}}},
-          {"jadwal", {{"jumlah_minggu", 0}, {"item", json::array()}, {"minggu", json::array()}, {"kumulatif", json::array()}}}};
-}
+// The operations the workbook reads, without the dispatch.
+const JalanLaporan jalan_uji{buka_proyek, daftar_harga, kebutuhan, baca_jadwal};
 
-json laporan_lengkap() {
-  json p = laporan_kosong();
-  p["proyek"] = {{"nama", "Gedung A/B: Tahap 1"}, {"lokasi", "Kota Bandung"}, {"tahun", 2025}};
-  p["perusahaan"] = {{"nama", "CV Maju"}};
-  p["rab"]["bagian"] = json::array(
-      {{{"no", "I"},
-        {"nama", "Pekerjaan persiapan"},
-        {"jumlah", 1500000.5},
-        {"item", json::array({{{"no", 1}, {"uraian", "Pembersihan"}, {"kode", "A.2.2.1"}, {"volume", 12.5},
-                               {"satuan", "m2"}, {"hs", 10000}, {"jumlah", 125000}},
-                              {{"no", 2}, {"uraian", "Papan nama"}, {"kode", nullptr}, {"volume", 1},
-                               {"satuan", "ls"}, {"hs", 500000}, {"jumlah", 500000}},
-                              {{"no", 3}, {"uraian", "Lain"}, {"kode", ""}, {"volume", 1},
-                               {"satuan", "ls"}, {"hs", 0}, {"jumlah", 0}}})}}});
-  p["rab"]["sub"] = 1500000.5;
-  p["rab"]["ppn_persen"] = 12.5;
-  p["analisa"] = json::array(
-      {{{"kode", "A.2.2.1"}, {"uraian", "Pembersihan"}, {"satuan", "m2"}, {"sumber", "pupr"}, {"hs", 10000},
-        {"dasar", 9000}, {"oh_persen", 12.5}, {"oh", 1125},
-        {"komponen", json::array({{{"jenis", "A"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"koef", 0.1},
-                                   {"harga", 90000}, {"jumlah", 9000}}})}},
-       {{"kode", "AS.001"}, {"uraian", "Kosong"}, {"satuan", "ls"}, {"sumber", "proyek"}, {"hs", 0},
-        {"dasar", 0}, {"oh_persen", 10}, {"oh", 0}, {"komponen", json::array()}}});
-  p["rincian"] = json::array(
-      {{{"judul", "SMKK"}, {"kode", "R.1"}, {"total", 300},
-        {"baris", json::array({{{"kelompok", "APD"}, {"uraian", "Helm"}, {"satuan", "bh"}, {"volume", 3},
-                                {"harga", 100}}})}}});
-  p["jadwal"] = {{"jumlah_minggu", 10},
-                 {"item", json::array({{{"no", 1}, {"uraian", "Galian"}, {"bobot", 40}, {"mulai", 3}, {"durasi", 2}},
-                                       {{"no", 2}, {"uraian", "Urug"}, {"bobot", 60}, {"mulai", nullptr},
-                                        {"durasi", 1}}})},
-                 {"minggu", json::array({20, 20, "x"})},
-                 {"kumulatif", json::array({20, 40})}};
-  return p;
-}
+// The estimate workbook of project "p1" of a small workspace.
+class EksporExcel : public uji::RuangKerja {
+ protected:
+  // A project as a new one is made: no sections, no year, no contractor.
+  void kosong() {
+    auto r = db.ubah(
+        "INSERT INTO proyek(id, nama, lokasi, oh, ppn, dibuat, diubah) "
+        "VALUES ('p1', 'Gudang', 'Kab. Bogor', 10, 11, '1', '1')");
+    ASSERT_TRUE(r) << r.error();
+  }
+  void komponen(const std::string& kode, const std::string& nama, const std::string& satuan,
+                const std::string& jenis, double h, const std::string& sumber = "") {
+    auto r = db.ubah(
+        "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, sumber, diubah) "
+        "VALUES ('p1', ?1, ?2, ?3, ?4, ?5, ?6, '1')",
+        kode, nama, satuan, jenis, h, sumber);
+    ASSERT_TRUE(r) << r.error();
+  }
+  void analisa(const std::string& kode, const std::string& uraian, const std::string& satuan,
+               const std::string& sumber) {
+    auto r = db.ubah("INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES ('p1', ?1, ?2, ?3, ?4)",
+                     kode, uraian, satuan, sumber);
+    ASSERT_TRUE(r) << r.error();
+  }
+  // An item of section "b1"; `kode`, `hs`, `mulai` and `durasi` JSON null
+  // for none.
+  void pekerjaan(const std::string& id, double urut, const json& kode, const std::string& uraian,
+                 const std::string& satuan, double volume, const json& hs = nullptr, const json& mulai = nullptr,
+                 const json& durasi = nullptr) {
+    auto r = db.ubah(
+        "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, mulai, "
+        "durasi, dibuat, diubah) VALUES (?1, 'p1', 'b1', ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, '1', '1')",
+        id, urut, kode, uraian, satuan, volume, hs, mulai, durasi);
+    ASSERT_TRUE(r) << r.error();
+  }
+  // An analysis `kode` of the project's own with `n` lines, `nama` the
+  // lines' own names (components of 90,000 a day), and an item using it.
+  void analisa_uji(const std::string& kode, int n, const std::string& nama = "Pekerja") {
+    analisa(kode, "Uraian " + kode, "m2", "proyek");
+    for (int i = 0; i < n; ++i) {
+      const std::string k = "U." + nama.substr(0, 12) + "." + std::to_string(i + 1);
+      auto ada = db.nilai<int64_t>("SELECT count(*) FROM harga WHERE proyek_id = 'p1' AND kode = ?1", k);
+      ASSERT_TRUE(ada) << ada.error();
+      if (ada->value_or(0) == 0) komponen(k, nama + " " + std::to_string(i + 1), "OH", "A", 90000);
+      komp("p1", kode, i + 1, k, 0.1);
+    }
+    ++urut_;
+    pekerjaan("i-" + kode, urut_, kode, "Item " + std::to_string(urut_), "m2", 1);
+  }
+  // A project with every sheet: one section of three items (an analysis
+  // of the standard's, one priced by hand without an analysis, one of an
+  // analysis of the project's own without lines), a price breakdown, a
+  // schedule of ten weeks.
+  void lengkap() {
+    auto r = db.ubah(
+        "INSERT INTO proyek(id, nama, lokasi, tahun, oh, ppn, waktu_minggu, dibuat, diubah) "
+        "VALUES ('p1', 'Gedung A/B: Tahap 1', 'Kota Bandung', 2025, 12.5, 12.5, 10, '1', '1')");
+    ASSERT_TRUE(r) << r.error();
+    sql("INSERT INTO meta(k, v) VALUES ('pt.nama', 'CV Maju')");
+    bagian("b1", "p1", 1, "Pekerjaan persiapan");
+    komponen("L.01", "Pekerja", "OH", "A", 90000);
+    analisa("A.2.2.1", "Pembersihan", "m2", "pupr");
+    komp("p1", "A.2.2.1", 1, "L.01", 0.1);
+    analisa("AS.001", "Kosong", "ls", "proyek");
+    pekerjaan("i1", 1, "A.2.2.1", "Pembersihan", "m2", 12.5, nullptr, 3, 2);
+    pekerjaan("i2", 2, nullptr, "Papan nama", "ls", 1, 500000, nullptr, 1);
+    pekerjaan("i3", 3, "AS.001", "Lain", "ls", 1);
+    komponen("R.1", "SMKK", "ls", "B", 300);
+    sql("INSERT INTO harga_rincian(id, proyek_id, kode, urut, kelompok, uraian, satuan, volume, harga) "
+        "VALUES ('r1', 'p1', 'R.1', 0, 'APD', 'Helm', 'bh', 3, 100)");
+    sql("INSERT INTO harga_rincian_atur(proyek_id, kode, judul, termasuk_bu) VALUES ('p1', 'R.1', 'SMKK', 0)");
+  }
+  HasilOperasi excel(BarisXl batas = BARIS_MAKS_XL) {
+    return buat_excel_proyek(db, {{"proyek_id", "p1"}}, jalan_uji, batas);
+  }
+  Buku buat(BarisXl batas = BARIS_MAKS_XL) {
+    auto r = excel(batas);
+    EXPECT_TRUE(r) << r.error();
+    if (!r) return {};
+    return baca_buku((*r)["data"].get<std::string>());
+  }
 
-Buku buat(const json& p) {
-  auto r = buat_excel_rab(p);
-  EXPECT_TRUE(r) << r.error();
-  if (!r) return {};
-  return baca_buku((*r)["data"].get<std::string>());
-}
+  int urut_ = 0;
+};
 
 // ---- tests ----------------------------------------------------------------
 
@@ -130,8 +157,9 @@ TEST(GalatExcel, NamaLembarDitolakDenganAlasannya) {
   EXPECT_TRUE(buku.lembar("Rekap (2)"));
 }
 
-TEST(EksporExcel, ProyekKosongTujuhLembarDanRekapNol) {
-  auto r = buat_excel_rab(laporan_kosong());
+TEST_F(EksporExcel, ProyekKosongTujuhLembarDanRekapNol) {
+  kosong();
+  auto r = excel();
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ((*r)["nama"], "RAB - Gudang.xlsx");
   Buku b = baca_buku((*r)["data"]);
@@ -157,12 +185,22 @@ TEST(EksporExcel, ProyekKosongTujuhLembarDanRekapNol) {
   EXPECT_EQ(lebar_asli(l, 1), 8);
   EXPECT_EQ(lebar_asli(l, 2), 60);
   EXPECT_EQ(lebar_asli(l, 3), 22);
-  // No week columns: the schedule sets only A and B.
-  EXPECT_EQ(b.lembar["Jadwal"].lebar.size(), 2u);
+  // A schedule has at least one week: A, B and that week's column.
+  const Lembar& jd = b.lembar["Jadwal"];
+  EXPECT_EQ(jd.lebar.size(), 3u);
+  EXPECT_EQ(teks(jd, "F6"), "M1");
+  EXPECT_FALSE(jd.sel.count("G6"));
+  // Every list sheet has its header row and nothing under it.
+  for (const char* nama : {"RAB", "Harga satuan", "Harga dasar", "Kebutuhan"}) {
+    EXPECT_TRUE(b.lembar[nama].sel.count("A6")) << nama;
+    EXPECT_FALSE(b.lembar[nama].sel.count("A7")) << nama;
+  }
+  EXPECT_FALSE(b.lembar["Analisa"].sel.count("A6"));
 }
 
-TEST(EksporExcel, LembarRabBagianDigabungDanKodeKosong) {
-  auto r = buat_excel_rab(laporan_lengkap());
+TEST_F(EksporExcel, LembarRabBagianDigabungDanKodeKosong) {
+  lengkap();
+  auto r = excel();
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ((*r)["nama"], "RAB - Gedung A-B- Tahap 1.xlsx");
   Buku b = baca_buku((*r)["data"]);
@@ -174,19 +212,20 @@ TEST(EksporExcel, LembarRabBagianDigabungDanKodeKosong) {
   EXPECT_EQ(teks(rekap, "B9"), "PPN 12.5%");
   EXPECT_EQ(rekap.sel.at("C7").format, "#,##0.00");
 
+  // 12.5 × (9,000 + 12.5 %) + 500,000 + 0.
   const Lembar& l = b.lembar["RAB"];
   EXPECT_EQ(teks(l, "A1"), "RENCANA ANGGARAN BIAYA");
   EXPECT_EQ(teks(l, "G6"), "Jumlah (Rp)");
   EXPECT_EQ(teks(l, "B7"), "Pekerjaan persiapan");
-  EXPECT_EQ(l.sel.at("G7").nilai, 1500000.5);
+  EXPECT_EQ(l.sel.at("G7").nilai, 626562.5);
   EXPECT_EQ(l.sel.at("G7").format, "#,##0");
   EXPECT_EQ(teks(l, "C8"), "A.2.2.1");
   EXPECT_EQ(l.sel.at("D8").nilai, 12.5);
   EXPECT_EQ(l.sel.at("D8").format, "#,##0.0000");
   EXPECT_EQ(l.sel.at("F8").format, "#,##0.00");
   EXPECT_EQ(teks(l, "C9"), "—");
-  EXPECT_EQ(teks(l, "C10"), "");
-  EXPECT_EQ(teks(l, "A8"), "1");
+  EXPECT_EQ(teks(l, "C10"), "AS.001");
+  EXPECT_EQ(teks(l, "A8"), "I.1");
   const std::pair<std::string, std::string> total[] = {{"11", "Jumlah"}, {"12", "PPN"}, {"13", "Total"}};
   for (const auto& [baris, label] : total) EXPECT_EQ(teks(l, "B" + baris), label);
   EXPECT_FALSE(l.sel.count("B14"));
@@ -195,26 +234,28 @@ TEST(EksporExcel, LembarRabBagianDigabungDanKodeKosong) {
   for (int k = 0; k < 7; ++k) EXPECT_EQ(lebar_asli(l, k + 1), lebar[k]) << k;
 }
 
-TEST(EksporExcel, AnalisaTanpaKomponenLangsungKeTotal) {
-  Buku b = buat(laporan_lengkap());
+TEST_F(EksporExcel, AnalisaTanpaKomponenLangsungKeTotal) {
+  lengkap();
+  Buku b = buat();
+  // The project's own analysis first.
   const Lembar& hs = b.lembar["Harga satuan"];
-  EXPECT_EQ(teks(hs, "E7"), "AHSP PUPR");
-  EXPECT_EQ(teks(hs, "E8"), "Analisa sendiri");
+  EXPECT_EQ(teks(hs, "E7"), "Analisa sendiri");
+  EXPECT_EQ(teks(hs, "E8"), "AHSP PUPR");
   const Lembar& l = b.lembar["Analisa"];
-  // Block 1 from row 6: title, header, one component, three totals, empty.
-  EXPECT_EQ(teks(l, "A6"), "A.2.2.1 — Pembersihan (per 1 m2)");
-  EXPECT_EQ(teks(l, "D7"), "Koefisien");
-  EXPECT_EQ(teks(l, "A8"), "Upah");
-  EXPECT_EQ(l.sel.at("D8").format, "#,##0.0000");
-  EXPECT_EQ(teks(l, "A10"), "Biaya umum dan keuntungan 12.5%");
-  EXPECT_EQ(l.sel.at("F10").nilai, 1125);
-  EXPECT_EQ(teks(l, "A11"), "Harga satuan pekerjaan");
-  // Block 2 from row 13: its totals follow its header directly.
-  EXPECT_EQ(teks(l, "A13"), "AS.001 — Kosong (per 1 ls)");
-  EXPECT_EQ(teks(l, "A14"), "Jenis");
-  EXPECT_EQ(teks(l, "A15"), "Jumlah upah, bahan, alat");
-  EXPECT_EQ(teks(l, "A16"), "Biaya umum dan keuntungan 10%");
-  EXPECT_EQ(l.gabungan, (std::vector<std::string>{"A6:F6", "A9:E9", "A10:E10", "A11:E11", "A13:F13", "A15:E15",
+  // Block 1 from row 6: its totals follow its header directly.
+  EXPECT_EQ(teks(l, "A6"), "AS.001 — Kosong (per 1 ls)");
+  EXPECT_EQ(teks(l, "A7"), "Jenis");
+  EXPECT_EQ(teks(l, "A8"), "Jumlah upah, bahan, alat");
+  EXPECT_EQ(teks(l, "A9"), "Biaya umum dan keuntungan 12.5%");
+  // Block 2 from row 12: title, header, one component, three totals.
+  EXPECT_EQ(teks(l, "A12"), "A.2.2.1 — Pembersihan (per 1 m2)");
+  EXPECT_EQ(teks(l, "D13"), "Koefisien");
+  EXPECT_EQ(teks(l, "A14"), "Upah");
+  EXPECT_EQ(l.sel.at("D14").format, "#,##0.0000");
+  EXPECT_EQ(teks(l, "A16"), "Biaya umum dan keuntungan 12.5%");
+  EXPECT_EQ(l.sel.at("F16").nilai, 1125);
+  EXPECT_EQ(teks(l, "A17"), "Harga satuan pekerjaan");
+  EXPECT_EQ(l.gabungan, (std::vector<std::string>{"A6:F6", "A8:E8", "A9:E9", "A10:E10", "A12:F12", "A15:E15",
                                                   "A16:E16", "A17:E17"}));
 }
 
@@ -222,7 +263,7 @@ TEST(EksporExcel, AnalisaTanpaKomponenLangsungKeTotal) {
 // least four, and stays a number: the shown coefficient times the shown
 // price is the shown amount (Kepala tukang 0.00008 × 169,500 = 13.56, not
 // 0.0001 × 169,500).
-TEST(EksporExcel, KoefisienAnalisaSepanjangDesimalnya) {
+TEST_F(EksporExcel, KoefisienAnalisaSepanjangDesimalnya) {
   struct {
     double koef;
     const char* format;
@@ -232,14 +273,13 @@ TEST(EksporExcel, KoefisienAnalisaSepanjangDesimalnya) {
                {1.5, "#,##0.0000", "1.5000"},           {0.3333333, "#,##0.0000000", "0.3333333"},
                {1234.123456, "#,##0.000000", "1,234.123456"}, {0, "#,##0.0000", "0.0000"},
                {1e-7, "#,##0.0000000", "0.0000001"}};
-  json p = laporan_kosong();
-  json k = json::array();
-  for (const auto& c : kasus)
-    k.push_back({{"jenis", "A"}, {"nama", "Kepala tukang"}, {"satuan", "OH"}, {"koef", c.koef}, {"harga", 169500},
-                 {"jumlah", c.koef * 169500}});
-  p["analisa"] = json::array({{{"kode", "2.2.1.1.4a"}, {"uraian", "Beton"}, {"satuan", "m3"}, {"sumber", "pupr"},
-                               {"hs", 0}, {"dasar", 0}, {"oh_persen", 10}, {"oh", 0}, {"komponen", k}}});
-  Buku b = buat(p);
+  kosong();
+  bagian("b1", "p1", 1);
+  komponen("L.04", "Kepala tukang", "OH", "A", 169500);
+  analisa("2.2.1.1.4a", "Beton", "m3", "pupr");
+  for (size_t i = 0; i < std::size(kasus); ++i) komp("p1", "2.2.1.1.4a", static_cast<int>(i + 1), "L.04", kasus[i].koef);
+  pekerjaan("i1", 1, "2.2.1.1.4a", "Beton", "m3", 1);
+  Buku b = buat();
   const Lembar& l = b.lembar["Analisa"];
   for (size_t i = 0; i < std::size(kasus); ++i) {
     const Sel& s = l.sel.at("D" + std::to_string(8 + i));
@@ -254,8 +294,9 @@ TEST(EksporExcel, KoefisienAnalisaSepanjangDesimalnya) {
   EXPECT_EQ(desimal_tepat(12, 4), 4);
 }
 
-TEST(EksporExcel, RincianHasilKaliVolumeDanHarga) {
-  Buku b = buat(laporan_lengkap());
+TEST_F(EksporExcel, RincianHasilKaliVolumeDanHarga) {
+  lengkap();
+  Buku b = buat();
   const Lembar& l = b.lembar["Rincian"];
   EXPECT_EQ(teks(l, "A6"), "SMKK (R.1)");
   EXPECT_EQ(teks(l, "E7"), "Harga satuan (Rp)");
@@ -265,8 +306,9 @@ TEST(EksporExcel, RincianHasilKaliVolumeDanHarga) {
   EXPECT_EQ(lebar_asli(l, 1), 40);
 }
 
-TEST(EksporExcel, JadwalBatangHanyaDiMingguKerja) {
-  Buku b = buat(laporan_lengkap());
+TEST_F(EksporExcel, JadwalBatangHanyaDiMingguKerja) {
+  lengkap();
+  Buku b = buat();
   const Lembar& l = b.lembar["Jadwal"];
   EXPECT_EQ(teks(l, "F6"), "M1");
   EXPECT_EQ(teks(l, "O6"), "M10");
@@ -281,16 +323,18 @@ TEST(EksporExcel, JadwalBatangHanyaDiMingguKerja) {
   EXPECT_FALSE(l.sel.at("D8").angka);
   EXPECT_EQ(teks(l, "D8"), "");
   EXPECT_EQ(l.sel.at("C7").format, "0.00");
+  EXPECT_NEAR(l.sel.at("C7").nilai, 126562.5 / 626562.5 * 100, 1e-9);
   std::vector<std::string> terisi;
   for (const auto& [ref, s] : l.sel)
-    if ((ref.back() == '7' || ref.back() == '8') && ref.size() == 2 && ref[0] >= 'F') terisi.push_back(ref);
+    if ((ref.back() == '7' || ref.back() == '8' || ref.back() == '9') && ref.size() == 2 && ref[0] >= 'F')
+      terisi.push_back(ref);
   EXPECT_EQ(terisi, (std::vector<std::string>{"H7", "I7"}));
-  EXPECT_EQ(teks(l, "B9"), "Rencana per minggu (%)");
-  EXPECT_EQ(l.sel.at("H9").nilai, 0);  // "x" is not a number
-  EXPECT_TRUE(l.sel.at("H9").angka);
-  EXPECT_EQ(teks(l, "B10"), "Kumulatif (%)");
-  EXPECT_EQ(l.sel.at("G10").nilai, 40);
-  EXPECT_FALSE(l.sel.count("H10"));
+  EXPECT_EQ(teks(l, "B10"), "Rencana per minggu (%)");
+  EXPECT_EQ(l.sel.at("G10").nilai, 0);
+  EXPECT_NEAR(l.sel.at("H10").nilai, 126562.5 / 626562.5 * 50, 1e-9);
+  EXPECT_TRUE(l.sel.at("H10").angka);
+  EXPECT_EQ(teks(l, "B11"), "Kumulatif (%)");
+  EXPECT_NEAR(l.sel.at("I11").nilai, 126562.5 / 626562.5 * 100, 1e-9);
   EXPECT_EQ(lebar_asli(l, 1), 7);
   EXPECT_EQ(lebar_asli(l, 2), 44);
   EXPECT_EQ(lebar_asli(l, 3), 0);
@@ -298,14 +342,16 @@ TEST(EksporExcel, JadwalBatangHanyaDiMingguKerja) {
   EXPECT_EQ(lebar_asli(l, 16), 0);
 }
 
-TEST(EksporExcel, HargaDasarDanKebutuhanMemakaiLabelJenis) {
-  json p = laporan_kosong();
-  p["harga"] = json::array({{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"},
-                             {"harga", 90000}, {"sumber", "Diisi pengguna"}},
-                            {{"kode", "M.01"}, {"nama", "Semen"}, {"satuan", "zak"}, {"harga", "?"}}});
-  p["kebutuhan"]["komponen"] = json::array({{{"jenis", "C"}, {"kode", "E.01"}, {"nama", "Molen"}, {"jumlah", 0.25},
-                                             {"satuan", "jam"}, {"harga", 50000}, {"nilai", 12500}}});
-  Buku b = buat(p);
+TEST_F(EksporExcel, HargaDasarDanKebutuhanMemakaiLabelJenis) {
+  kosong();
+  bagian("b1", "p1", 1);
+  komponen("L.01", "Pekerja", "OH", "A", 90000, "Diisi pengguna");
+  komponen("M.01", "Semen", "zak", "B", 0);
+  komponen("E.01", "Molen", "jam", "C", 50000);
+  analisa("K.1", "Adukan", "m3", "proyek");
+  komp("p1", "K.1", 1, "E.01", 0.25);
+  pekerjaan("i1", 1, "K.1", "Adukan", "m3", 1);
+  Buku b = buat();
   const Lembar& h = b.lembar["Harga dasar"];
   EXPECT_EQ(teks(h, "A1"), "DAFTAR HARGA DASAR UPAH, BAHAN, DAN ALAT");
   EXPECT_EQ(teks(h, "D7"), "Upah");
@@ -314,6 +360,7 @@ TEST(EksporExcel, HargaDasarDanKebutuhanMemakaiLabelJenis) {
   EXPECT_TRUE(h.sel.at("E8").angka);
   EXPECT_EQ(h.sel.at("E8").nilai, 0);
   EXPECT_EQ(teks(h, "F8"), "");
+  EXPECT_EQ(teks(h, "D9"), "Alat");
   EXPECT_EQ(lebar_asli(h, 6), 44);
   const Lembar& k = b.lembar["Kebutuhan"];
   EXPECT_EQ(teks(k, "A7"), "Alat");
@@ -326,18 +373,18 @@ TEST(EksporExcel, HargaDasarDanKebutuhanMemakaiLabelJenis) {
 
 // A text that wraps gets a row as tall as its lines, in every sheet: long
 // descriptions, a header wider than its column, a cell of two lines.
-TEST(EksporExcel, BarisBerbungkusSetinggiIsinya) {
-  json p = laporan_lengkap();
+TEST_F(EksporExcel, BarisBerbungkusSetinggiIsinya) {
+  lengkap();
   const std::string panjang =
       "Pekerjaan pemasangan rangka atap baja ringan profil C75 termasuk reng, sekrup, angkur dan perapian "
       "sambungan, lengkap dengan pengukuran ulang di lapangan";
-  p["rab"]["bagian"][0]["item"][0]["uraian"] = panjang;
-  p["rab"]["bagian"][0]["item"][1]["uraian"] = "Papan nama\nproyek";
-  p["rincian"][0]["baris"][0]["uraian"] = "Alat pelindung kerja (APK) dan alat pelindung diri (APD)";
-  p["rincian"][0]["baris"][0]["kelompok"] = "Alat pelindung kerja (APK) dan alat pelindung diri (APD)";
-  p["jadwal"]["item"][0]["uraian"] = panjang;
-  p["analisa"][0]["uraian"] = panjang;
-  Buku b = buat(p);
+  const std::string apd = "Alat pelindung kerja (APK) dan alat pelindung diri (APD)";
+  // The first item is the schedule's first row too.
+  ASSERT_TRUE(db.ubah("UPDATE item SET uraian = ?1 WHERE id = 'i1'", panjang));
+  ASSERT_TRUE(db.ubah("UPDATE item SET uraian = ?1 WHERE id = 'i2'", "Papan nama\nproyek"));
+  ASSERT_TRUE(db.ubah("UPDATE harga_rincian SET uraian = ?1, kelompok = ?1", apd));
+  ASSERT_TRUE(db.ubah("UPDATE ahsp SET uraian = ?1 WHERE kode = 'A.2.2.1'", panjang));
+  Buku b = buat();
   for (const auto& nama : b.nama) {
     SCOPED_TRACE(nama);
     periksa_tinggi(b.lembar[nama]);
@@ -355,26 +402,24 @@ TEST(EksporExcel, BarisBerbungkusSetinggiIsinya) {
 
 // Every sheet prints one page wide with its header row on every page, and
 // no column is narrower than its figures, however large they are.
-TEST(EksporExcel, DicetakSelebarHalamanTanpaPagar) {
-  json p = laporan_lengkap();
-  auto& item = p["rab"]["bagian"][0]["item"][0];
-  item["hs"] = 9876543210000.0;
-  item["jumlah"] = 123456789012345.67;
-  item["volume"] = 1e-5;
-  p["rab"]["bagian"][0]["jumlah"] = 123456789012345.67;
-  p["rab"]["sub"] = 123456789012345.67;
-  p["rab"]["total"] = 1e17;
-  p["rab"]["dibulatkan"] = -1.5e20;
-  p["harga"] = json::array({{{"kode", "M.99"}, {"nama", "Baja"}, {"satuan", "kg"}, {"harga", 98765432109.875}}});
-  p["jadwal"]["kumulatif"] = json::array({20, 40, 100});
-  Buku b = buat(p);
+TEST_F(EksporExcel, DicetakSelebarHalamanTanpaPagar) {
+  lengkap();
+  {
+    Buku biasa = buat();
+    EXPECT_NE(biasa.lembar["Rekap"].xml.find("orientation=\"portrait\""), std::string::npos);
+  }
+  // An item of a tiny volume at a huge price by hand (all of the weight,
+  // in week 1), a base price of billions; no VAT.
+  ASSERT_TRUE(db.ubah("UPDATE proyek SET ppn = 0 WHERE id = 'p1'"));
+  ASSERT_TRUE(db.ubah("UPDATE item SET volume = 1e-5, hs_manual = 1e22, mulai = 1 WHERE id = 'i2'"));
+  komponen("M.99", "Baja", "kg", "B", 98765432109.875);
+  Buku b = buat();
   std::map<std::string, std::string> judul = {{"Rekap", "$6:$6"},       {"RAB", "$6:$6"},
                                               {"Harga satuan", "$6:$6"}, {"Harga dasar", "$6:$6"},
                                               {"Kebutuhan", "$6:$6"},    {"Jadwal", "$6:$6"}};
   periksa_cetak(b, judul);
   // The wide sheets across the page, the narrow recapitulation upright.
   EXPECT_NE(b.lembar["RAB"].xml.find("orientation=\"landscape\""), std::string::npos);
-  EXPECT_NE(buat(laporan_lengkap()).lembar["Rekap"].xml.find("orientation=\"portrait\""), std::string::npos);
   // Widened only where a figure needs it; the set widths stand elsewhere.
   Lembar& rab = b.lembar["RAB"];
   EXPECT_EQ(lebar_asli(rab, 2), 55);
@@ -385,20 +430,11 @@ TEST(EksporExcel, DicetakSelebarHalamanTanpaPagar) {
   EXPECT_GT(lebar_asli(b.lembar["Jadwal"], 8), 6);  // 100.00 in a week column
   // The figures themselves in plain decimal notation.
   const std::string& x = b.lembar["Rekap"].xml;
-  EXPECT_NE(x.find("<v>100000000000000000</v>"), std::string::npos);
-  EXPECT_NE(x.find("<v>-150000000000000000000</v>"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(x, std::regex("<v>1\\d{17}</v>")));  // the total, some 10^17
   EXPECT_NE(rab.xml.find("<v>0.00001</v>"), std::string::npos);
+  EXPECT_NE(rab.xml.find("<v>10000000000000000000000</v>"), std::string::npos);
   EXPECT_EQ(x.find("e+"), std::string::npos);
-}
-
-// An analysis `kode` with `n` lines, `nama` the lines' own names.
-json analisa_uji(const std::string& kode, int n, const std::string& nama = "Pekerja") {
-  json k = json::array();
-  for (int i = 0; i < n; ++i)
-    k.push_back({{"jenis", "A"}, {"nama", nama + " " + std::to_string(i + 1)}, {"satuan", "OH"}, {"koef", 0.1},
-                 {"harga", 90000}, {"jumlah", 9000}});
-  return {{"kode", kode}, {"uraian", "Uraian " + kode}, {"satuan", "m2"}, {"sumber", "proyek"}, {"hs", 10000},
-          {"dasar", 9000}, {"oh_persen", 10}, {"oh", 900}, {"komponen", std::move(k)}};
+  EXPECT_EQ(rab.xml.find("e+"), std::string::npos);
 }
 
 // The analyses printed: on each page (rows between the manual breaks, at
@@ -457,15 +493,14 @@ std::vector<std::string> periksa_halaman_analisa(const Lembar& l) {
 // block that does not fit on what is left starts the next page; a block
 // of 45 lines runs over pages, its title and headers again on each; a
 // block of long names that wrap counts its taller rows.
-TEST(EksporExcel, AnalisaTidakTerpotongHalaman) {
-  json p = laporan_kosong();
-  p["analisa"] = json::array();
-  for (int i = 1; i <= 9; ++i) p["analisa"].push_back(analisa_uji("AS.00" + std::to_string(i), 3 + i % 4));
-  p["analisa"].push_back(analisa_uji("AS.010", 45));
-  p["analisa"].push_back(analisa_uji(
-      "AS.011", 8, "Pemasangan rangka atap baja ringan profil C75 termasuk reng, sekrup, angkur dan perapian"));
-  for (int i = 12; i <= 20; ++i) p["analisa"].push_back(analisa_uji("AS.0" + std::to_string(i), 2 + i % 5));
-  Buku b = buat(p);
+TEST_F(EksporExcel, AnalisaTidakTerpotongHalaman) {
+  kosong();
+  bagian("b1", "p1", 1);
+  for (int i = 1; i <= 9; ++i) analisa_uji("AS.00" + std::to_string(i), 3 + i % 4);
+  analisa_uji("AS.010", 45);
+  analisa_uji("AS.011", 8, "Pemasangan rangka atap baja ringan profil C75 termasuk reng, sekrup, angkur dan perapian");
+  for (int i = 12; i <= 20; ++i) analisa_uji("AS.0" + std::to_string(i), 2 + i % 5);
+  Buku b = buat();
   const Lembar& l = b.lembar["Analisa"];
   EXPECT_GE(l.putus.size(), 4u);
   EXPECT_EQ(periksa_halaman_analisa(l), std::vector<std::string>{"AS.010"});
@@ -489,9 +524,9 @@ TEST(EksporExcel, AnalisaTidakTerpotongHalaman) {
   periksa_tinggi(l);
 
   // Short blocks that all fit on the first page: no break at all.
-  json kecil = laporan_kosong();
-  kecil["analisa"] = json::array({analisa_uji("AS.001", 2), analisa_uji("AS.002", 3)});
-  EXPECT_TRUE(buat(kecil).lembar["Analisa"].putus.empty());
+  ASSERT_TRUE(db.ubah("DELETE FROM item WHERE ahsp_kode NOT IN ('AS.001', 'AS.002')"));
+  const Lembar& kecil = buat().lembar["Analisa"];
+  EXPECT_TRUE(kecil.putus.empty());
 }
 
 // A sheet that would pass the row limit goes on as "Nama (2)", "Nama (3)"
@@ -500,26 +535,21 @@ TEST(EksporExcel, AnalisaTidakTerpotongHalaman) {
 // sheets, an analysis never cut by the change of sheet, the totals and the
 // curve kept together on the last sheet; an analysis longer than a whole
 // sheet is refused with the writer's reason.
-TEST(EksporExcel, LembarMelewatiBatasBarisBersambung) {
+TEST_F(EksporExcel, LembarMelewatiBatasBarisBersambung) {
   constexpr BarisXl BATAS = 40;
-  json p = laporan_lengkap();
-  json item = json::array();
-  for (int i = 1; i <= 75; ++i)
-    item.push_back({{"no", i}, {"uraian", "Item " + std::to_string(i)}, {"kode", "AS.001"}, {"volume", 1},
-                    {"satuan", "m2"}, {"hs", 1000}, {"jumlah", 1000}});
-  p["rab"]["bagian"][0]["item"] = item;
-  p["analisa"] = json::array();
-  for (int i = 1; i <= 12; ++i) p["analisa"].push_back(analisa_uji("AS.0" + std::to_string(10 + i), 1 + i % 4));
-  p["jadwal"]["item"] = json::array();
-  for (int i = 1; i <= 40; ++i)
-    p["jadwal"]["item"].push_back({{"no", i}, {"uraian", "Item " + std::to_string(i)}, {"bobot", 2.5}, {"mulai", 1},
-                                   {"durasi", 2}});
-  auto r = buat_excel_rab(p, BATAS);
-  ASSERT_TRUE(r) << r.error();
-  Buku b = baca_buku((*r)["data"].get<std::string>());
+  lengkap();
+  ASSERT_TRUE(db.ubah("DELETE FROM item"));
+  // 75 items over twelve analyses of a few lines each.
+  for (int i = 1; i <= 12; ++i) analisa_uji("AS.0" + std::to_string(10 + i), 1 + i % 4);
+  for (int i = 13; i <= 75; ++i)
+    pekerjaan("i" + std::to_string(i), i, "AS.0" + std::to_string(10 + i % 12 + 1), "Item " + std::to_string(i),
+              "m2", 1, nullptr, 1, 2);
+  ASSERT_TRUE(db.ubah("UPDATE item SET mulai = 1, durasi = 2"));
+  Buku b = buat(BATAS);
+  // The schedule has a row for each of the 75 items.
   EXPECT_EQ(b.nama, (std::vector<std::string>{"Rekap", "RAB", "RAB (2)", "RAB (3)", "Harga satuan", "Analisa",
                                                "Analisa (2)", "Analisa (3)", "Harga dasar", "Rincian", "Kebutuhan",
-                                               "Jadwal", "Jadwal (2)"}));
+                                               "Jadwal", "Jadwal (2)", "Jadwal (3)"}));
   std::map<std::string, std::string> judul;
   for (const auto& nama : b.nama)
     if (nama != "Rincian" && !nama.starts_with("Analisa")) judul[nama] = "$6:$6";
@@ -539,7 +569,7 @@ TEST(EksporExcel, LembarMelewatiBatasBarisBersambung) {
     }
     return semua;
   };
-  for (const auto& nama : {"RAB", "RAB (2)", "RAB (3)", "Jadwal", "Jadwal (2)"})
+  for (const auto& nama : {"RAB", "RAB (2)", "RAB (3)", "Jadwal", "Jadwal (2)", "Jadwal (3)"})
     EXPECT_EQ(teks(b.lembar.at(nama), "B6"), "Uraian pekerjaan") << nama;
   std::vector<std::string> harap = {"Pekerjaan persiapan"};
   for (int i = 1; i <= 75; ++i) harap.push_back("Item " + std::to_string(i));
@@ -551,7 +581,8 @@ TEST(EksporExcel, LembarMelewatiBatasBarisBersambung) {
   EXPECT_EQ(teks(b.lembar.at("RAB (3)"), "B14"), "Item 75");
   EXPECT_EQ(teks(b.lembar.at("RAB (3)"), "B17"), "Total");
   std::vector<std::string> minggu = isi("Jadwal", "B");
-  ASSERT_EQ(minggu.size(), 42u);
+  ASSERT_EQ(minggu.size(), 77u);
+  EXPECT_EQ(minggu[74], "Item 75");
   EXPECT_EQ(minggu.back(), "Kumulatif (%)");
   // Each analysis whole on one sheet, all of them in order.
   std::vector<std::string> kode;
@@ -576,22 +607,19 @@ TEST(EksporExcel, LembarMelewatiBatasBarisBersambung) {
   for (int i = 1; i <= 12; ++i) harap_kode.push_back("AS.0" + std::to_string(10 + i));
   EXPECT_EQ(kode, harap_kode);
 
-  p["analisa"].push_back(analisa_uji("AS.099", static_cast<int>(BATAS)));
-  auto g = buat_excel_rab(p, BATAS);
+  analisa_uji("AS.099", static_cast<int>(BATAS));
+  auto g = excel(BATAS);
   ASSERT_FALSE(g);
   EXPECT_EQ(g.error(), "Gagal membuat Excel: baris melewati batas 1.048.576 baris.");
 }
 
 // ---- from the database ------------------------------------------------------
 
-// The operations the workbook reads, without the dispatch.
-const JalanLaporan jalan_uji{buka_proyek, daftar_harga, kebutuhan, baca_jadwal};
-
 class EksporDariDb : public uji::RuangKerja {};
 
-// Read part by part while the sheets are written, the workbook is the one
-// made from the whole payload, cell for cell.
-TEST_F(EksporDariDb, SamaDenganBukuDariPayload) {
+// Read part by part while the sheets are written, the workbook shows the
+// estimate and the schedule the screens show, figure for figure.
+TEST_F(EksporDariDb, SamaDenganRabDanJadwalLayar) {
   proyek("p1", 10, 11, 0);
   bagian("b1", "p1", 1, "Persiapan");
   bagian("b2", "p1", 2, "Struktur");
@@ -613,33 +641,69 @@ TEST_F(EksporDariDb, SamaDenganBukuDariPayload) {
   // The project's own analysis has its lines written last, out of order.
   komp("p1", "S.1", 2, "L.01", 2);
   komp("p1", "S.1", 1, "M.01", 1);
+  sql("UPDATE item SET mulai = 2, durasi = 3 WHERE id IN ('i1', 'i3')");
 
   const json args = {{"proyek_id", "p1"}};
-  auto payload = susun_laporan(db, args, jalan_uji);
-  ASSERT_TRUE(payload) << payload.error();
-  auto utuh = buat_excel_rab(*payload);
-  auto bertahap = buat_excel_proyek(db, args, jalan_uji);
-  ASSERT_TRUE(utuh) << utuh.error();
-  ASSERT_TRUE(bertahap) << bertahap.error();
-  EXPECT_EQ((*bertahap)["nama"], (*utuh)["nama"]);
-  Buku a = baca_buku((*utuh)["data"]);
-  Buku b = baca_buku((*bertahap)["data"]);
-  ASSERT_EQ(b.nama, a.nama);
-  for (const auto& n : a.nama) {
-    SCOPED_TRACE(n);
-    const Lembar& la = a.lembar[n];
-    const Lembar& lb = b.lembar[n];
-    EXPECT_EQ(lb.gabungan, la.gabungan);
-    EXPECT_EQ(lb.lebar, la.lebar);
-    ASSERT_EQ(lb.sel.size(), la.sel.size());
-    for (const auto& [ref, sel] : la.sel) {
-      ASSERT_TRUE(lb.sel.count(ref)) << ref;
-      const Sel& s = lb.sel.at(ref);
-      EXPECT_EQ(s.angka, sel.angka) << ref;
-      EXPECT_EQ(s.teks, sel.teks) << ref;
-      EXPECT_EQ(s.nilai, sel.nilai) << ref;
-      EXPECT_EQ(s.format, sel.format) << ref;
+  auto buka = buka_proyek(db, {{"id", "p1"}});
+  auto jadwal = baca_jadwal(db, args);
+  auto r = buat_excel_proyek(db, args, jalan_uji);
+  ASSERT_TRUE(buka) << buka.error();
+  ASSERT_TRUE(jadwal) << jadwal.error();
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ((*r)["nama"], "RAB - Gedung uji.xlsx");
+  Buku b = baca_buku((*r)["data"]);
+  const json& rab = (*buka)["rab"];
+  auto angka = [](const Lembar& l, const std::string& ref) { return l.sel.count(ref) ? l.sel.at(ref).nilai : -1; };
+  // The recapitulation: each section's amount, then the totals.
+  const Lembar& rekap = b.lembar["Rekap"];
+  int baris = 7;
+  for (const auto& bg : rab["bagian"]) {
+    EXPECT_EQ(teks(rekap, "B" + std::to_string(baris)), bg["nama"]);
+    EXPECT_EQ(angka(rekap, "C" + std::to_string(baris)), bg["jumlah"].get<double>());
+    ++baris;
+  }
+  for (const char* k : {"sub", "ppn", "total", "dibulatkan"})
+    EXPECT_EQ(angka(rekap, "C" + std::to_string(baris++)), rab[k].get<double>()) << k;
+  EXPECT_EQ(teks(rekap, "A" + std::to_string(baris + 1)), "Terbilang: " + rab["terbilang"].get<std::string>());
+  // The estimate: each item's figures under its section.
+  const Lembar& l = b.lembar["RAB"];
+  baris = 7;
+  for (const auto& bg : rab["bagian"]) {
+    EXPECT_EQ(angka(l, "G" + std::to_string(baris++)), bg["jumlah"].get<double>());
+    for (const auto& it : bg["item"]) {
+      const std::string n = std::to_string(baris++);
+      SCOPED_TRACE(n);
+      EXPECT_EQ(teks(l, "A" + n), teks_nilai(it, "no"));
+      EXPECT_EQ(teks(l, "C" + n), it["kode"].is_null() ? "—" : it["kode"].get<std::string>());
+      EXPECT_EQ(angka(l, "D" + n), it["volume"].get<double>());
+      EXPECT_EQ(angka(l, "F" + n), it["hs"].get<double>());
+      EXPECT_EQ(angka(l, "G" + n), it["jumlah"].get<double>());
     }
+  }
+  for (const char* k : {"sub", "ppn", "total"}) EXPECT_EQ(angka(l, "G" + std::to_string(baris++)), rab[k].get<double>()) << k;
+  // The schedule: each item's weight and weeks, the plan per week and its
+  // running sum.
+  const Lembar& jd = b.lembar["Jadwal"];
+  EXPECT_EQ(teks(jd, "F6"), "M1");
+  ASSERT_EQ((*jadwal)["jumlah_minggu"], 4);
+  EXPECT_EQ(teks(jd, "I6"), "M4");
+  EXPECT_FALSE(jd.sel.count("J6"));
+  baris = 7;
+  for (const auto& it : (*jadwal)["item"]) {
+    const std::string n = std::to_string(baris++);
+    SCOPED_TRACE(n);
+    EXPECT_EQ(teks(jd, "B" + n), it["uraian"]);
+    EXPECT_NEAR(angka(jd, "C" + n), it["bobot"].get<double>(), 1e-9);
+    EXPECT_EQ(jd.sel.count("D" + n) && jd.sel.at("D" + n).angka, it["mulai"].is_number());
+  }
+  for (const char* k : {"minggu", "kumulatif"}) {
+    const json& isi = (*jadwal)[k];
+    ASSERT_EQ(isi.size(), 4u) << k;
+    for (size_t i = 0; i < isi.size(); ++i)
+      EXPECT_NEAR(angka(jd, std::string(1, static_cast<char>('F' + i)) + std::to_string(baris)), isi[i].get<double>(),
+                  1e-9)
+          << k << " " << i;
+    ++baris;
   }
   // The used analyses in the list's order: the project's own first.
   const Lembar& hs = b.lembar["Harga satuan"];
@@ -650,12 +714,12 @@ TEST_F(EksporDariDb, SamaDenganBukuDariPayload) {
   // Each analysis with its own lines in their order, whatever order they
   // were written in.
   const Lembar& an = b.lembar["Analisa"];
-  const std::pair<const char*, const char*> baris[] = {
+  const std::pair<const char*, const char*> isi_analisa[] = {
       {"A6", "S.1 — Analisa S.1 (per 1 ls)"}, {"B8", "M.01"}, {"B9", "L.01"}, {"A10", "Jumlah upah, bahan, alat"},
       {"A14", "A.10 — Analisa A.10 (per 1 m3)"}, {"B16", "L.01"}, {"A17", "Jumlah upah, bahan, alat"},
       {"A21", "A.2 — Analisa A.2 (per 1 m3)"}, {"B23", "L.01"}, {"B24", "M.01"}, {"A25", "Jumlah upah, bahan, alat"},
   };
-  for (const auto& [ref, isi] : baris) EXPECT_EQ(teks(an, ref), isi) << ref;
+  for (const auto& [ref, isi] : isi_analisa) EXPECT_EQ(teks(an, ref), isi) << ref;
   EXPECT_NEAR(an.sel.at("F12").nilai, 198000, 1e-6);  // 2 × 90,000 and 10% over it
 }
 
