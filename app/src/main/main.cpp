@@ -163,13 +163,18 @@ void mulai_dengan_halaman_besar(char** argv) {
 
 // glibc gives each thread that allocates an arena of its own, up to eight
 // per core, and an arena keeps what a large reply used once it is freed:
-// over the server's threads that grew to many times the workspace. Calls
-// take turns on the one database, so a few arenas lose nothing; and large
-// blocks (a reply, an upload, a document) are always mapped on their own,
-// so freeing one gives it back at once instead of raising the threshold
-// and keeping the next one in an arena.
+// over the server's threads that grew to many times the workspace. Large
+// reads run side by side on their own readers, though, and with four
+// arenas sixteen of them spent their time waiting on each other's arena
+// locks (sixteen connections of large reads ran 2.8 times as fast as
+// one; with sixteen arenas 4.4 to 4.7 times, the peak the same): one
+// arena per reader the pool opens at most. What they leave behind goes
+// back after each large reply (the trim in the router), and large blocks
+// (a reply, an upload, a document) are always mapped on their own, so
+// freeing one gives it back at once instead of raising the threshold and
+// keeping the next one in an arena.
 void atur_malloc() {
-  mallopt(M_ARENA_MAX, 4);
+  mallopt(M_ARENA_MAX, 16);
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   // Large replies held at once, being written: two downloads of a 25 MB
   // file (33 MiB as Base64 each) go out together, a third waits for one.
