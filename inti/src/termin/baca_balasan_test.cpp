@@ -95,6 +95,15 @@ TEST_F(BalasanTermin, HargaTersimpanSamaDenganDariBaris) {
   const std::string kini = baca_teks("t-3");
   EXPECT_NE(kini, awal);
   EXPECT_EQ(kini, dari_baris());
+
+  // A kept sum that says it is current but is not (a price changed behind
+  // its back): the lines already written by the kept sum's weights are
+  // dropped and written again by the walk's own sum.
+  sql("UPDATE item SET hs_kontrak = hs_kontrak + 1000 WHERE id = 'A'; DELETE FROM rab_kotor");
+  ASSERT_TRUE(ringkas_rab_tersimpan(db, "p1").value());
+  const std::string lain = baca_teks("t-3");
+  EXPECT_NE(lain, kini);
+  EXPECT_EQ(lain, dari_baris());
 }
 
 TEST_F(BalasanTermin, BalasanTetap) {
