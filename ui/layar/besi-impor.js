@@ -136,15 +136,20 @@ export function dialogImporBesi(laman) {
     galatBaris.hidden = true;
     const f = file.files && file.files[0];
     if (!f) return;
-    hasil.gantiIsi();
-    namaBerkas.textContent = '';
-    berkas = null;
+    // A file chosen while a check is on its way is not read and leaves the
+    // file in hand; one the server refuses puts it away.
     const j = await kirimForm(galatBaris, async () => {
       const dibaca = { isi: await bacaFileB64(f), nama_file: f.name };
       return { dibaca, lembar: await api('besi.impor_baca', { proyek_id: pid, ...dibaca }) };
     });
     file.value = '';
-    if (!j) return;
+    if (!j && galatBaris.hidden) return;
+    hasil.gantiIsi();
+    if (!j) {
+      namaBerkas.textContent = '';
+      berkas = null;
+      return;
+    }
     ({ dibaca: berkas, lembar: lembarList } = j.hasil);
     namaBerkas.textContent = 'File dibaca: ' + f.name;
     namaLembar = lembarList.length ? lembarList[0].nama : '';

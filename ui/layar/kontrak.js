@@ -309,15 +309,15 @@ function pengirim(kumpul) {
       return a;
     } catch (e) { tolak(e); return undefined; }
   };
-  // A save taken leaves its button off while the page is drawn anew.
+  // The button is off while the save is on its way, and a save taken
+  // leaves it off while the page is drawn anew.
   const kirim = async (nama, tombol, a = periksa(false)) => {
     if (!a) return false;
-    const j = await kirimForm(kotakGalat, () => api(nama, a));
+    const j = await kirimForm(kotakGalat, () => api(nama, a), { tombol });
     if (!j) {
       if (!kotakGalat.hidden) keAtas();
       return false;
     }
-    tombol.disabled = true;
     return true;
   };
   return { kotakGalat, periksa, kirim };
