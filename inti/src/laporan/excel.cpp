@@ -92,9 +92,7 @@ Bantu<void> lembar_rekap(BukuExcel& buku, const GayaExcel& g, const json& kop, c
     PASTIKAN(t.angka(r, 2, b.jumlah, g.uang));
     ++r;
   }
-  const std::pair<std::string, double> total[] = {
-      {"Jumlah", rab.sub}, {label_ppn(rab.ppn_persen), rab.ppn}, {"Total", rab.total}, {"Dibulatkan", rab.dibulatkan}};
-  for (const auto& [label, nilai] : total) {
+  for (const auto& [label, nilai] : baris_total_rab(rab.sub, rab.ppn_persen, rab.ppn, rab.total, rab.dibulatkan)) {
     PASTIKAN(t.teks(r, 1, label, g.bagian));
     PASTIKAN(t.angka(r, 2, nilai, g.total));
     ++r;
@@ -439,12 +437,13 @@ Bantu<void> lembar_jadwal(BukuExcel& buku, const GayaExcel& g, const json& kop, 
 
 std::string label_ppn(double ppn_persen) { return isi_pesan("PPN {}%", {angka_titik(ppn_persen)}); }
 
-std::array<std::pair<std::string, const char*>, 4> baris_total_rab(const json& rab) {
+std::array<std::pair<std::string, double>, 4> baris_total_rab(double sub, double ppn_persen, double ppn,
+                                                              double total, double dibulatkan) {
   return {{
-      {"Jumlah", "sub"},
-      {label_ppn(angka_nilai(rab, "ppn_persen")), "ppn"},
-      {"Total", "total"},
-      {"Dibulatkan", "dibulatkan"},
+      {"Jumlah", sub},
+      {label_ppn(ppn_persen), ppn},
+      {"Total", total},
+      {"Dibulatkan", dibulatkan},
   }};
 }
 
@@ -554,11 +553,10 @@ class SumberDb {
   static Bantu<std::unique_ptr<SumberDb>> buka(Db& db, const json& args, const JalanLaporan& jalan) {
     auto s = std::unique_ptr<SumberDb>(new SumberDb(db, jalan));
     s->proyek_id_ = COBA(teks_wajib(args, "proyek_id", "Proyek"));
-    auto st = COBA(db.siapkan("SELECT " + std::string(KOLOM_PROYEK) + " FROM proyek WHERE id = ?1"));
-    PASTIKAN(st.ikat(1, s->proyek_id_));
-    if (!COBA(st.langkah())) return galat_bantu("Proyek tidak ditemukan.");
+    json baris = COBA(baris_proyek(db, "WHERE id = ?1", s->proyek_id_));
+    if (baris.empty()) return galat_bantu("Proyek tidak ditemukan.");
     s->kop_ = json::object();
-    s->kop_["proyek"] = COBA(json_proyek(st));
+    s->kop_["proyek"] = std::move(baris[0]);
     s->kop_["perusahaan"] = COBA(bagian_laporan(db, s->proyek_id_, "perusahaan", jalan));
     return s;
   }

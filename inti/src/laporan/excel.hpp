@@ -53,9 +53,9 @@ int desimal_tepat(double x, int paling_sedikit);
 std::string label_ppn(double ppn_persen);
 
 // The estimate's closing totals in the order every workbook prints them:
-// each row's label and the member of the estimate `rab` that holds its
-// amount.
-std::array<std::pair<std::string, const char*>, 4> baris_total_rab(const json& rab);
+// each row's label and its amount.
+std::array<std::pair<std::string, double>, 4> baris_total_rab(double sub, double ppn_persen, double ppn,
+                                                              double total, double dibulatkan);
 
 // The shared styles, owned by `buku`.
 GayaExcel buat_gaya_excel(BukuExcel& buku);

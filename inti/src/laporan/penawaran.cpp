@@ -43,9 +43,11 @@ Bantu<void> lembar_penawaran(BukuExcel& buku, const GayaExcel& g, const json& p,
     PASTIKAN(t.angka(r, 5, angka_nilai(b, "jumlah"), g.total));
     ++r;
   }
-  for (const auto& [label, kunci] : baris_total_rab(rab)) {
+  for (const auto& [label, nilai] :
+       baris_total_rab(angka_nilai(rab, "sub"), angka_nilai(rab, "ppn_persen"), angka_nilai(rab, "ppn"),
+                       angka_nilai(rab, "total"), angka_nilai(rab, "dibulatkan"))) {
     PASTIKAN(t.gabung(r, 0, 4, label, g.bagian));
-    PASTIKAN(t.angka(r, 5, angka_nilai(rab, kunci), g.total));
+    PASTIKAN(t.angka(r, 5, nilai, g.total));
     ++r;
   }
   ++r;

@@ -130,6 +130,16 @@ void PenulisJson::kosong() {
 }
 
 void PenulisJson::nilai(const json& v) {
+  // The scalars by the writer's own hands, which write them as the library
+  // does: most members copied from a tree are texts and numbers.
+  switch (v.type()) {
+    case json::value_t::string: return teks(v.get_ref<const std::string&>());
+    case json::value_t::number_float: return angka(v.get<double>());
+    case json::value_t::number_integer: return bulat(v.get<int64_t>());
+    case json::value_t::boolean: return logika(v.get<bool>());
+    case json::value_t::null: return kosong();
+    default: break;
+  }
   pisah();
   koma_ = true;
   tulis_lewat_pustaka(ke_, v);

@@ -102,6 +102,23 @@ TEST(PenulisJson, SusunanDanPemisah) {
   EXPECT_EQ(s, dump(harap));
 }
 
+// A value copied from a tree, scalars by the writer's own hands, written as
+// the library writes it, comma and all.
+TEST(PenulisJson, NilaiSepertiPustaka) {
+  const json kasus[] = {"", "a\"b\\\n", "\xC3\xA9 ½", std::string("\xFF\xFE", 2), 0.0, -0.0, 1.0, 0.1, 1e300, -2.5e-7,
+                        std::numeric_limits<double>::infinity(), int64_t{0}, int64_t{-9007199254740993},
+                        std::numeric_limits<uint64_t>::max(), true, false, nullptr, json::array(), json{{"k", 1}}};
+  for (const json& v : kasus) {
+    std::string s;
+    PenulisJson w(s);
+    w.buka_larik();
+    w.nilai(v);
+    w.nilai(v);
+    w.tutup_larik();
+    EXPECT_EQ(s, dump(json::array({v, v}))) << dump(v);
+  }
+}
+
 // A value's opening put in after what follows it, in a room shorter or
 // longer than it or exactly its size, and a room dropped with what follows.
 TEST(PenulisJson, SisaUntukAwalNanti) {

@@ -52,6 +52,20 @@ Bantu<int64_t> perkiraan_jumlah_item(Db& db, std::string_view proyek_id);
 // object. A column whose stored type does not fit its member fails the whole
 // row with galat_db's text.
 Bantu<json> json_proyek(const Pernyataan& st);
+// The rows of "SELECT KOLOM_PROYEK FROM proyek {sisa}" as project objects,
+// `sisa` the program's own clause, its values bound.
+template <class... A>
+Bantu<json> baris_proyek(Db& db, std::string_view sisa, A&&... a) {
+  std::string sql = "SELECT ";
+  sql += KOLOM_PROYEK;
+  sql += " FROM proyek ";
+  sql += sisa;
+  auto st = COBA(db.siapkan(sql));
+  PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
+  json hasil = json::array();
+  while (COBA(st.langkah())) hasil.push_back(COBA(json_proyek(st)));
+  return hasil;
+}
 
 // The project's stage ("penawaran", "kontrak"); the empty text when the
 // project does not exist.

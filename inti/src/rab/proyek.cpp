@@ -103,20 +103,6 @@ std::optional<std::string> versi_pustaka(std::string_view sektor) {
   return (*p)->versi;
 }
 
-// The rows of "SELECT KOLOM_PROYEK FROM proyek {sisa}" as project objects.
-template <class... A>
-Bantu<json> baris_proyek(Db& db, std::string_view sisa, A&&... a) {
-  std::string sql = "SELECT ";
-  sql += KOLOM_PROYEK;
-  sql += " FROM proyek ";
-  sql += sisa;
-  auto st = COBA(db.siapkan(sql));
-  PASTIKAN(st.ikat_semua(std::forward<A>(a)...));
-  json hasil = json::array();
-  while (COBA(st.langkah())) hasil.push_back(COBA(json_proyek(st)));
-  return hasil;
-}
-
 const json& tabel_lokasi_json() {
   static const json tabel = [] {
     json t = json::array();

@@ -187,7 +187,7 @@ Bantu<RetensiTermin> retensi_termin(Db& db, std::string_view proyek_id) {
         jumlah.tambah(jenis, status, *h, json());
       } else if (dihitung(status)) {
         if (!rab) rab = hitung_rab_ringan(db, proyek_id);
-        const json b = COBA(baca_termin_hitung(db, st.kolom_teks(0), &*rab));
+        const json b = COBA(baca_termin_hitung(db, st.kolom_teks(0), &*rab, false));
         jumlah.tambah(jenis, status, anggota(b, "hitung"), json());
       } else if (s.skema_bayar == "termin") {
         const int64_t nomor = st.tipe_kolom(2) == Pernyataan::Tipe::bulat ? st.kolom_int(2) : 1;

@@ -549,9 +549,7 @@ json larik_baris(const std::vector<BarisHitung>& baris, double sub) {
 void tulis_baris(PenulisJson& w, const BarisHitung& b, double sub) {
   const double nk = b.hs * b.vk;
   w.buka_objek();
-  // The section's name is a text but for an older file's odd row.
-  if (b.bagian->is_string()) w.kunci("bagian").teks(b.bagian->get_ref<const std::string&>());
-  else w.kunci("bagian").nilai(*b.bagian);
+  w.kunci("bagian").nilai(*b.bagian);
   w.kunci("bobot").angka(sub > 0 ? nk / sub * 100 : 0);
   w.kunci("hs").angka(b.hs);
   w.kunci("item_id").teks(b.item_id);
