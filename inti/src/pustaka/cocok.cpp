@@ -794,13 +794,51 @@ std::vector<UsulAhsp> PencocokAhsp::usul(std::string_view uraian, std::string_vi
   return {u.begin(), u.end()};
 }
 
+std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::string_view satuan, std::size_t n) {
+  // The row's unit as the number of the same library unit (none: no entry
+  // has it, or it is empty, so no entry's unit matches): the answer
+  // depends on the unit through that number alone.
+  const uint32_t satuan_q = nomor_satuan(satuan);
+  // The description's bytes and then the number's four: no two pairs make
+  // the same key.
+  kunci_ingat_.assign(uraian);
+  kunci_ingat_.append(reinterpret_cast<const char*>(&satuan_q), sizeof satuan_q);
+  if (auto it = ingat_.find(kunci_ingat_); it != ingat_.end() && it->second.n == n) return dari_ingat(it->second.usul);
+  const std::vector<UsulIngat>& baru = usulkan_baru(uraian, satuan_q, n);
+  if (ingat_.size() < INGAT_MAKS) {
+    JawabanIngat& j = ingat_[kunci_ingat_];
+    j.n = n;
+    j.usul = baru;
+  }
+  return dari_ingat(baru);
+}
+
+// As susun_usul_ahsp, into the texts of the previous description's
+// suggestions: their room is reused, not allocated anew.
+std::span<const UsulAhsp> PencocokAhsp::dari_ingat(std::span<const UsulIngat> usul) {
+  if (usulan_.size() < usul.size()) usulan_.resize(usul.size());
+  for (std::size_t j = 0; j < usul.size(); ++j) {
+    const auto& e = pustaka_.ahsp[usul[j].indeks];
+    UsulAhsp& u = usulan_[j];
+    u.kode.assign(e.kode);
+    u.uraian.assign(e.uraian);
+    u.satuan.assign(e.satuan);
+    u.cocok = usul[j].cocok;
+    u.lain_jenis = usul[j].lain_jenis;
+  }
+  return {usulan_.data(), usul.size()};
+}
+
 // The same weights, sums, scores and order as bobot_kata,
 // kumpul_kandidat_ahsp and urutkan_kandidat_ahsp over the whole library: a
 // text that no search word hits, or only words too light to reach the bar
 // together, is never a candidate, so only the texts a heavier word hits
 // are visited, and what a test reads of a library text is worked out once
 // for it, in the library's index.
-std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::string_view satuan, std::size_t n) {
+const std::vector<PencocokAhsp::UsulIngat>& PencocokAhsp::usulkan_baru(std::string_view uraian, uint32_t satuan_q,
+                                                                      std::size_t n) {
+  std::vector<UsulIngat>& hasil = usul_baru_;
+  hasil.clear();
   // A normalised text is its words joined by single blanks, and a word
   // holds no space of any kind: ganti_mutu_k_teks gives it back unchanged
   // unless a word begins with "k", and its words are its blank-separated
@@ -829,7 +867,7 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
     total += h.bobot;
     kena.push_back(&h);
   }
-  if (jumlah_kata == 0 || !(total > 0)) return {};  // an empty span
+  if (jumlah_kata == 0 || !(total > 0)) return hasil;  // none
   // cocok / total >= 0.35 exactly when cocok >= bar: a correctly rounded
   // quotient never falls as the dividend grows, so the smallest dividend
   // that passes is found once per description instead of a division per
@@ -872,9 +910,6 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
           tanda_[i] = giliran_;
           teks.push_back(i);
         }
-  // The row's unit as the number of the same library unit (none: no entry
-  // has it, or it is empty, so no entry's unit matches).
-  const uint32_t satuan_q = nomor_satuan(satuan);
   // Written by place into room for every text visited: a push per
   // candidate was a call of its own.
   std::vector<KandidatAhsp>& kandidat = kandidat_;
@@ -948,22 +983,12 @@ std::span<const UsulAhsp> PencocokAhsp::usulkan(std::string_view uraian, std::st
   const std::size_t m = std::min(n, kandidat.size());
   std::partial_sort(kandidat.begin(), kandidat.begin() + static_cast<std::ptrdiff_t>(m), kandidat.end(),
                     [](const KandidatAhsp& a, const KandidatAhsp& b) { return kandidat_dulu(a, b); });
-  // As susun_usul_ahsp, into the texts of the previous description's
-  // suggestions: their room is reused, not allocated anew.
-  std::size_t jumlah_usul = 0;
   for (std::size_t j = 0; j < m; ++j) {
     const auto& c = kandidat[j];
     if (c.indeks >= pustaka_.ahsp.size()) continue;
-    const auto& e = pustaka_.ahsp[c.indeks];
-    if (usulan_.size() <= jumlah_usul) usulan_.emplace_back();
-    UsulAhsp& u = usulan_[jumlah_usul++];
-    u.kode.assign(e.kode);
-    u.uraian.assign(e.uraian);
-    u.satuan.assign(e.satuan);
-    u.cocok = cocok_persen(c.skor);
-    u.lain_jenis = c.lain_jenis;
+    hasil.push_back({static_cast<uint32_t>(c.indeks), cocok_persen(c.skor), c.lain_jenis});
   }
-  return {usulan_.data(), jumlah_usul};
+  return hasil;
 }
 
 std::vector<UsulAhsp> usul_ahsp(std::string_view uraian, std::string_view satuan, const Pustaka& pustaka,

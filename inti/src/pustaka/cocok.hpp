@@ -193,6 +193,30 @@ class PencocokAhsp {
   std::vector<KandidatAhsp> kandidat_;
   // The suggestions last made; more may stand past those shown, for reuse.
   std::vector<UsulAhsp> usulan_;
+
+  // The answers given so far, by description as written and the number
+  // of its unit: a BoQ repeats its work items block after block and floor
+  // after floor, and a repeat costs a look-up instead of the search. Kept
+  // as library positions, not texts, so that a sheet of distinct lines
+  // holds little; the unit's number, not its spelling, so that "m3" and
+  // "M3" share an answer and "m2" never gets one of "m3".
+  struct UsulIngat {
+    uint32_t indeks;
+    uint32_t cocok;
+    bool lain_jenis;
+  };
+  struct JawabanIngat {
+    std::size_t n = 0;  // the number asked for
+    std::vector<UsulIngat> usul;
+  };
+  // At most this many: past it, a description met again is searched again.
+  static constexpr std::size_t INGAT_MAKS = 100'000;
+  std::unordered_map<std::string, JawabanIngat, HashTeks, std::equal_to<>> ingat_;
+  std::string kunci_ingat_;  // the look-up key, its room kept across descriptions
+  std::vector<UsulIngat> usul_baru_;  // the answer of the search just made
+  // The search itself, and its answer as the suggestions shown.
+  const std::vector<UsulIngat>& usulkan_baru(std::string_view uraian, uint32_t satuan_q, std::size_t n);
+  std::span<const UsulAhsp> dari_ingat(std::span<const UsulIngat> usul);
 };
 
 // The whole suggestion chain for one description and its unit.

@@ -375,6 +375,22 @@ TEST(Pencocok, SamaDenganPindaiPenuhPadaPustakaBesar) {
       sama_dengan_pindai(pencocok, p, u, s, n);
 }
 
+// A matcher keeps its answers by description and unit: the same
+// description asked again in another unit, in another spelling of the
+// same unit, or for another number of suggestions, gets what a scan of
+// the whole library gives for that, never the answer of its first asking.
+TEST(Pencocok, UraianBerulangDenganSatuanLain) {
+  const Pustaka p = pustaka_acak(23, 400);
+  PencocokAhsp pencocok(p);
+  const auto uraian = uraian_acak(p, 29, 40);
+  for (const char* satuan : {"m3", "m2", "M3", "m\u00b3", "", "kg", "m3"})
+    for (std::size_t n : {4, 1, 4})
+      for (const auto& [u, s] : uraian) {
+        sama_dengan_pindai(pencocok, p, u, satuan, n);
+        sama_dengan_pindai(pencocok, p, u, s, n);
+      }
+}
+
 // The word index is kept per library between matchers; a library edited
 // since, or another library made where a freed one was, must be answered
 // from its own texts and units.
