@@ -190,6 +190,8 @@ using AliranTls = net::ssl::stream<beast::tcp_stream>;
 template <class Aliran>
 class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
   static constexpr bool TLS = std::is_same_v<Aliran, AliranTls>;
+  // The most one read of a body takes (Beast's limit per read).
+  static constexpr std::size_t BACA_BADAN = 65536;
 
  public:
   Sambungan(ServerHttp::Inti& s, const ServerHttp::Penangan& tangani, beast::flat_buffer buf, beast::tcp_stream tcp)
@@ -306,6 +308,12 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
     auto sisa = sisa_waktu_permintaan();
     if (sisa <= std::chrono::milliseconds::zero()) return lapis().close();
     lapis().expires_after(std::min<std::chrono::milliseconds>(s_.p.batas_macet, sisa));
+    // Each read takes what room the buffer has, and the headers were read
+    // into 4 KiB: a large body came in 4 KiB reads, each a turn of the I/O
+    // loop (a pasted BoQ of a megabyte took 20 ms to arrive). With room for
+    // the most a read takes, it comes in 64 KiB ones.
+    if (buf_.capacity() < BACA_BADAN && pengurai_->content_length_remaining().value_or(BACA_BADAN) > 4096)
+      buf_.reserve(BACA_BADAN);
     http::async_read_some(aliran_, buf_, *pengurai_, [self = this->shared_from_this()](error_code ec, size_t n) {
       if (ec) return self->gagal_baca(ec);
       self->badan_diterima_ += n;
@@ -346,7 +354,7 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
     http10_ = m.version() < 11;
     // A large body leaves a large read buffer behind; an idle connection
     // keeps only a small one.
-    if (buf_.capacity() > (1u << 20)) buf_.shrink_to_fit();
+    if (buf_.capacity() >= BACA_BADAN) buf_.shrink_to_fit();
     // Handing the request to a worker costs a thread wake-up, often longer
     // than a light call itself on a virtual machine: this I/O thread runs
     // it while the others go on with every other connection. One I/O
