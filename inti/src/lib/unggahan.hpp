@@ -29,11 +29,13 @@ Bantu<std::string> isi_unggahan(const json& args);
 Bantu<std::string> ambil_isi_unggahan(json& args);
 
 // A request body's arguments, the body taken over (it is left empty). An
-// upload's Base64 under a top-level `isi` becomes that member's text in the
-// body's own buffer, never copied, and only the rest of the body goes
-// through the JSON parser, so the upload is held once, not three times (the
-// body, the parser's token buffer, the parsed text). None when the body is
-// no JSON, or nests deeper than any request of the client does.
+// upload's Base64 under a top-level `isi`, or another long top-level text
+// (a pasted table), becomes that member's text in the body's own buffer,
+// decoded where it lies, and only the rest of the body goes through the
+// JSON parser, so the upload is held once, not three times (the body, the
+// parser's token buffer, the parsed text), and read at the speed of a copy.
+// None when the body is no JSON, or nests deeper than any request of the
+// client does.
 std::optional<json> urai_badan(std::string& badan);
 
 // What was read of one upload, kept until this object goes.

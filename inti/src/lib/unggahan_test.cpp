@@ -50,7 +50,7 @@ TEST(UraiBadan, SamaDenganParserJson) {
       R"({"isi":"QUJD","nama_file":"a.csv"})",
       R"( {"nama_file" : "a", "isi" : "QUJD" } )",
       "\n{\"isi\":\"QUJD\"}\r\n",
-      R"({"isi":"QU\/JD"})",                  // an escape: read by the parser alone
+      R"({"isi":"QU\/JD"})",                  // an escape
       R"({"isi":"QUJD","isi":"QQ=="})",       // the last of two wins
       R"({"\u0069si":"QUJD","isi":"QQ=="})",  // so does one spelt with an escape
       R"({"isi":"QQ==","\u0069si":"QUJD"})",
@@ -74,8 +74,7 @@ TEST(UraiBadan, SamaDenganParserJson) {
       R"({"isi":"QUJD)",
       std::string(512, '[') + std::string(512, ']'),
   };
-  for (const auto& k : kasus) {
-    SCOPED_TRACE(k.substr(0, 60));
+  auto sama_dengan_parser = [](const std::string& k) {
     json harap = json::parse(k, nullptr, false);
     std::string badan = k;
     auto hasil = urai_badan(badan);
@@ -84,6 +83,10 @@ TEST(UraiBadan, SamaDenganParserJson) {
     if (hasil) {
       EXPECT_EQ(*hasil, harap);
     }
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.substr(0, 60));
+    sama_dengan_parser(k);
   }
   std::string dalam = std::string(513, '[') + std::string(513, ']');
   EXPECT_FALSE(urai_badan(dalam));
@@ -91,6 +94,37 @@ TEST(UraiBadan, SamaDenganParserJson) {
   EXPECT_TRUE(urai_badan(dalam_teks));
 
   std::string b64 = base64_enkode(std::string(100'000, 'x'));
+  // Long texts of any key (a pasted table), escapes and all, read as the
+  // parser reads them, and refused where it refuses them.
+  const std::string sel = std::string(70'000, 'a');
+  const std::string panjang[] = {
+      R"({"proyek_id":"p","teks":")" + sel + R"(\t1\n\"x\" \\ \/ \b\f\r \u00e9\u20AC\ud83d\ude00 \u0000 )" + "\xC3\xA9" + R"(","lembar":"T"})",
+      R"({"teks":")" + sel + R"(","teks":"b"})",
+      R"({"teks":"b","teks":")" + sel + R"("})",
+      R"({"t\u0065ks":"b","teks":")" + sel + R"("})",
+      R"({"teks":")" + sel + R"(","isi":")" + b64 + R"(","nama_file":"a"})",
+      R"({"a":{"teks":")" + sel + R"("},"b":[")" + sel + R"("]})",
+      R"([")" + sel + R"("])",
+      R"({"teks":)" + std::string(70'000, ' ') + R"("x"})",
+      R"({"teks":")" + sel + R"(\ud83d"})",
+      R"({"teks":")" + sel + R"(\ude00"})",
+      R"({"teks":")" + sel + R"(\ud83d\u0041"})",
+      R"({"teks":")" + sel + R"(\u12G4"})",
+      R"({"teks":")" + sel + R"(\u12"})",
+      R"({"teks":")" + sel + R"(\x"})",
+      R"({"teks":")" + sel + "\x01" + R"("})",
+      R"({"teks":")" + sel + "\xFF" + R"("})",
+      R"({"teks":")" + sel + "\xED\xA0\x80" + R"("})",
+      R"({"teks":")" + sel + "\xC3" + R"("})",
+      R"({"teks":")" + sel + R"(\"})",
+      R"({"teks":")" + sel + R"(",})",
+      R"({"teks":")" + sel + R"("})" + "x",
+  };
+  for (const auto& k : panjang) {
+    SCOPED_TRACE(k.substr(0, 20) + "…" + k.substr(k.size() - 40));
+    sama_dengan_parser(k);
+  }
+
   std::string badan = R"({"nama_file":"a.csv","isi":")" + b64 + "\"}";
   const char* buffer = badan.data();
   auto args = urai_badan(badan);
