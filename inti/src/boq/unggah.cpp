@@ -47,6 +47,9 @@ std::vector<std::string> pecah_spasi(std::string_view baris) {
 
 std::vector<std::string> pecah_tab(std::string_view baris) {
   std::vector<std::string> sel;
+  // Room for every cell at once: a row grown cell by cell was allocated
+  // and moved three times over.
+  sel.reserve(static_cast<std::size_t>(std::count(baris.begin(), baris.end(), '\t')) + 1);
   while (true) {
     std::size_t tab = baris.find('\t');
     sel.emplace_back(pangkas(baris.substr(0, tab)));
@@ -101,13 +104,18 @@ bool dari_tabel_atau_teks(const json& args) {
 Bantu<std::vector<LembarBaca>> baca_unggahan_boq(const json& args) {
   if (args.is_object() && args.contains("tabel") && args["tabel"].is_array()) {
     if (args["tabel"].empty()) return galat_bantu("Tabel kosong.");
-    return std::vector<LembarBaca>{lembar_dari_tabel(args)};
+    std::vector<LembarBaca> lembar;
+    lembar.push_back(lembar_dari_tabel(args));
+    return lembar;
   }
   if (auto teks = teks_opsional(args, "teks")) {
     auto pemisah = teks->find('\t') != std::string::npos ? PemisahTempel::tab : PemisahTempel::spasi;
     auto baris = baca_tabel_tempel(*teks, pemisah);
     if (baris.empty()) return galat_bantu("Teks yang ditempel kosong.");
-    return std::vector<LembarBaca>{{"Tempelan", std::move(baris)}};
+    // Moved in: a list written out in braces is copied from, every cell.
+    std::vector<LembarBaca> lembar;
+    lembar.push_back({"Tempelan", std::move(baris)});
+    return lembar;
   }
   if (auto* siap = ambil_titipan<BacaanLembar>(args)) return std::move(*siap);
   return baca_berkas_boq(isi_unggahan(args), args);

@@ -365,6 +365,16 @@ class Rekaman {
       dicari_ -= std::min(dicari_, n - t_.size());
       return b;
     }
+    // A line without a quote is a record of its own: only a quote opens a
+    // field that may hold line breaks. Most lines of a pasted table or a
+    // CSV file have none, and are found at the speed of a byte search.
+    const std::size_t lf = std::min(t_.find('\n'), t_.size());
+    if (t_.substr(0, lf).find('"') == std::string_view::npos) {
+      std::string_view r = t_.substr(0, lf);
+      t_.remove_prefix(lf < t_.size() ? lf + 1 : t_.size());
+      if (r.ends_with('\r')) r.remove_suffix(1);
+      return r;
+    }
     Kutipan k{pemisah_};
     bool lintas = false;
     std::size_t i = 0;
