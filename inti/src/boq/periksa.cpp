@@ -148,37 +148,16 @@ std::string_view sel(const std::vector<std::string>& baris, int64_t kolom) {
   return pangkas(baris[static_cast<std::size_t>(kolom)]);
 }
 
-// satuan_setara of one check's units, each spelling normalised once: a
-// sheet has a handful of units and its suggestions a few more, and
-// normalising both sides anew for every suggestion cost as much as writing
-// the line.
-class SatuanSetara {
- public:
-  bool operator()(std::string_view a, std::string_view b) {
-    const std::string& x = normal(a);
-    return !x.empty() && x == normal(b);
-  }
-
- private:
-  const std::string& normal(std::string_view s) {
-    auto it = normal_.find(s);
-    if (it == normal_.end()) it = normal_.emplace(std::string(s), normalisasi_satuan(s)).first;
-    return it->second;
-  }
-  std::map<std::string, std::string, std::less<>> normal_;
-};
-
 // A suggestion in another unit than the line's carries `satuan_lain`, so
 // that the screen shows both units beside it.
-void tulis_usulan(PenulisJson& w, std::span<const UsulAhsp> usulan, std::string_view satuan, SatuanSetara& setara) {
+void tulis_usulan(PenulisJson& w, std::span<const UsulAhsp> usulan) {
   w.buka_larik();
   for (const auto& u : usulan) {
-    const bool sama = setara(u.satuan, satuan);
     w.buka_objek();
     w.kunci("cocok").bulat(u.cocok);
     w.kunci("kode").teks(u.kode);
     w.kunci("satuan").teks(u.satuan);
-    if (!sama) w.kunci("satuan_lain").logika(true);
+    if (!u.satuan_sama) w.kunci("satuan_lain").logika(true);
     w.kunci("uraian").teks(u.uraian);
     w.tutup_objek();
   }
@@ -213,7 +192,6 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
   std::map<std::pair<std::string, std::string>, std::size_t> sudah;
   std::optional<int> nomor_sebelum;
   std::vector<std::string> cek;
-  SatuanSetara setara;
 
   // Row number baris_mulai + 1 (counted from 1) is the first row read.
   const std::size_t awal = peta.baris_mulai > 0 ? static_cast<std::size_t>(peta.baris_mulai) : 0;
@@ -234,7 +212,7 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
       const std::string_view satuan = volume ? sel(b, peta.kol_satuan) : std::string_view();
       std::span<const UsulAhsp> usulan;
       if (volume && sumber) usulan = (*sumber)(uraian, satuan);
-      const bool sama = !usulan.empty() && setara(usulan.front().satuan, satuan);
+      const bool sama = !usulan.empty() && usulan.front().satuan_sama;
       w.buka_objek();
       w.kunci("baris").bulat(nomor_baris);
       if (volume && tertahan_dari(usulan, sama)) w.kunci("beda_satuan").logika(true);
@@ -251,7 +229,7 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
       w.kunci("uraian").teks(uraian);
       if (volume) {
         w.kunci("usulan");
-        tulis_usulan(w, usulan, satuan, setara);
+        tulis_usulan(w, usulan);
         w.kunci("volume").angka(*volume);
       }
       w.tutup_objek();
@@ -310,7 +288,7 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
 
     std::span<const UsulAhsp> usulan;
     if (sumber) usulan = (*sumber)(uraian, satuan);
-    const bool sama = !usulan.empty() && setara(usulan.front().satuan, satuan);
+    const bool sama = !usulan.empty() && usulan.front().satuan_sama;
     auto pilih = pilih_dari(usulan, sama);
     if (pilih) ++berusulan;
     const bool tertahan = tertahan_dari(usulan, sama);
@@ -325,7 +303,7 @@ Bantu<std::string> periksa(const BarisSel& sheet, const LembarBaca* berkas, cons
     w.kunci("satuan").teks(satuan);
     w.kunci("uraian").teks(uraian);
     w.kunci("usulan");
-    tulis_usulan(w, usulan, satuan, setara);
+    tulis_usulan(w, usulan);
     w.kunci("volume").angka(*volume);
     w.tutup_objek();
     ++pekerjaan;

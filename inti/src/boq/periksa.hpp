@@ -57,8 +57,9 @@ bool tertahan_satuan(std::span<const UsulAhsp> usulan, std::string_view satuan);
 // tree's dump), or the no-work-item error.
 Bantu<std::string> periksa_baris_boq(const BarisSel& baris, const PetaBoq& peta, const Pustaka* pustaka);
 
-// The suggestions of one work item, from its description and unit; the
-// span stays valid until the next call.
+// The suggestions of one work item, from its description and unit, each
+// with `satuan_sama` as the matcher sets it (the check takes the line's
+// unit match from there); the span stays valid until the next call.
 using SumberUsulan = std::function<std::span<const UsulAhsp>(std::string_view uraian, std::string_view satuan)>;
 // The same check with the suggestions taken from `sumber`, asked once per
 // work item in sheet order (nullptr: none), and `versi` named as the

@@ -567,7 +567,7 @@ std::vector<UsulAhsp> susun_usul_ahsp(std::span<const KandidatAhsp> kandidat, co
     if (hasil.size() >= n) break;
     if (k.indeks >= pustaka.ahsp.size()) continue;
     const auto& e = pustaka.ahsp[k.indeks];
-    hasil.push_back({e.kode, e.uraian, e.satuan, cocok_persen(k.skor), k.lain_jenis});
+    hasil.push_back({e.kode, e.uraian, e.satuan, cocok_persen(k.skor), k.lain_jenis, k.satuan_cocok});
   }
   return hasil;
 }
@@ -825,6 +825,7 @@ std::span<const UsulAhsp> PencocokAhsp::dari_ingat(std::span<const UsulIngat> us
     u.satuan.assign(e.satuan);
     u.cocok = usul[j].cocok;
     u.lain_jenis = usul[j].lain_jenis;
+    u.satuan_sama = usul[j].satuan_sama;
   }
   return {usulan_.data(), usul.size()};
 }
@@ -986,7 +987,7 @@ const std::vector<PencocokAhsp::UsulIngat>& PencocokAhsp::usulkan_baru(std::stri
   for (std::size_t j = 0; j < m; ++j) {
     const auto& c = kandidat[j];
     if (c.indeks >= pustaka_.ahsp.size()) continue;
-    hasil.push_back({static_cast<uint32_t>(c.indeks), cocok_persen(c.skor), c.lain_jenis});
+    hasil.push_back({static_cast<uint32_t>(c.indeks), cocok_persen(c.skor), c.lain_jenis, c.satuan_cocok});
   }
   return hasil;
 }

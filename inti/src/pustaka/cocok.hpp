@@ -106,6 +106,9 @@ struct UsulAhsp {
   std::string satuan;
   uint32_t cocok = 0;  // score × 100
   bool lain_jenis = false;
+  // Its unit is the description's (satuan_setara), as the matcher found
+  // when it ordered the candidates.
+  bool satuan_sama = false;
 };
 // {"kode", "uraian", "satuan", "cocok"} in that order.
 nlohmann::ordered_json usul_json(const UsulAhsp& u);
@@ -204,6 +207,7 @@ class PencocokAhsp {
     uint32_t indeks;
     uint32_t cocok;
     bool lain_jenis;
+    bool satuan_sama;
   };
   struct JawabanIngat {
     std::size_t n = 0;  // the number asked for

@@ -312,6 +312,8 @@ void sama_dengan_pindai(PencocokAhsp& pencocok, const Pustaka& p, std::string_vi
     EXPECT_EQ(a[i].cocok, b[i].cocok) << uraian << " n=" << n << " #" << i;
     EXPECT_EQ(a[i].uraian, b[i].uraian) << uraian;
     EXPECT_EQ(a[i].satuan, b[i].satuan) << uraian;
+    EXPECT_EQ(a[i].satuan_sama, satuan_setara(a[i].satuan, satuan)) << uraian << " " << a[i].satuan << "/" << satuan;
+    EXPECT_EQ(a[i].satuan_sama, b[i].satuan_sama) << uraian;
   }
 }
 
