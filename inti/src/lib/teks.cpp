@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -20,11 +21,30 @@ namespace kestrova {
 bool utf8_sah(std::string_view teks) {
   // ICU's reader refuses overlong forms, surrogates and code points past
   // U+10FFFF, as the JSON writer does.
-  const int32_t n = static_cast<int32_t>(teks.size());
-  for (int32_t i = 0; i < n;) {
+  // Eight plain ASCII bytes at a time are let through at once: a pasted
+  // table of a megabyte is mostly ASCII.
+  std::size_t j = 0;
+  while (j < teks.size()) {
+    if (teks.size() - j >= 8) {
+      uint64_t w;
+      std::memcpy(&w, teks.data() + j, 8);
+      if (!(w & 0x8080808080808080ull)) {
+        j += 8;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(teks[j]) < 0x80) {
+      ++j;
+      continue;
+    }
+    // A multi-byte sequence, read as ICU reads it; an offset past what an
+    // int32_t holds is read within a window.
+    const std::string_view rest = teks.substr(j, std::min<std::size_t>(teks.size() - j, 4));
+    int32_t i = 0;
     UChar32 c;
-    U8_NEXT(teks.data(), i, n, c);
+    U8_NEXT(rest.data(), i, static_cast<int32_t>(rest.size()), c);
     if (c < 0) return false;
+    j += static_cast<std::size_t>(i);
   }
   return true;
 }

@@ -24,6 +24,33 @@ TEST(Pangkas, SpasiUnicodeDiKeduaUjung) {
   for (const auto& k : kasus) EXPECT_EQ(pangkas(k.teks), k.hasil) << k.teks;
 }
 
+// Well-formed UTF-8 wherever a sequence falls: at the start, inside or
+// across the eight bytes read at once, and at the very end.
+TEST(Utf8Sah, UrutanBaikDanRusakDiSetiapTempat) {
+  const struct {
+    std::string_view sisip;
+    bool sah;
+  } kasus[] = {
+      {"", true},
+      {"\xC3\xA9", true},
+      {"\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xC0\x80", false},          // an overlong NUL
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xF5", false},
+      {"\x80", false},
+      {"\xC3", false},
+      {"\xE2\x82", false},
+  };
+  for (const auto& k : kasus)
+    for (std::size_t depan : {0, 1, 7, 8, 13})
+      for (std::size_t belakang : {0, 1, 9}) {
+        const std::string t = std::string(depan, 'a') + std::string(k.sisip) + std::string(belakang, 'b');
+        EXPECT_EQ(utf8_sah(t), k.sah) << depan << " " << belakang << " " << k.sisip.size();
+      }
+}
+
 TEST(HurufKecil, PemetaanUnicode) {
   EXPECT_EQ(huruf_kecil("BETON K-225"), "beton k-225");
   EXPECT_EQ(huruf_kecil("ÇÀ ÉTÉ ΣΟΦΙΑ"), "çà été σοφια");
