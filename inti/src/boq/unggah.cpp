@@ -95,8 +95,15 @@ BacaanLembar baca_berkas_boq(Bantu<std::string> isi, const json& args) {
   return baca_lembar_unggahan(std::move(isi), args, false);
 }
 
+// The pasted text, read where it lies in the arguments (a megabyte for a
+// large BoQ); none when it is not a text.
+const std::string* teks_tempel(const json& args) {
+  const json& t = anggota(args, "teks");
+  return t.is_string() ? &t.get_ref<const std::string&>() : nullptr;
+}
+
 bool dari_tabel_atau_teks(const json& args) {
-  return (args.is_object() && args.contains("tabel") && args["tabel"].is_array()) || teks_opsional(args, "teks");
+  return (args.is_object() && args.contains("tabel") && args["tabel"].is_array()) || teks_tempel(args);
 }
 
 }  // namespace
@@ -108,7 +115,7 @@ Bantu<std::vector<LembarBaca>> baca_unggahan_boq(const json& args) {
     lembar.push_back(lembar_dari_tabel(args));
     return lembar;
   }
-  if (auto teks = teks_opsional(args, "teks")) {
+  if (const std::string* teks = teks_tempel(args)) {
     auto pemisah = teks->find('\t') != std::string::npos ? PemisahTempel::tab : PemisahTempel::spasi;
     auto baris = baca_tabel_tempel(*teks, pemisah);
     if (baris.empty()) return galat_bantu("Teks yang ditempel kosong.");
