@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/ruang_balasan.hpp"
 
 namespace kestrova {
 
@@ -92,6 +93,20 @@ void PenulisJson::base64(std::string_view bita) {
     *q++ = '"';
     return q;
   });
+}
+
+void PenulisJson::cadangkan(size_t n) {
+  const size_t perlu = ke_.size() + n;
+  if (ke_.capacity() >= perlu) return;
+  if (perlu >= RUANG_BALASAN_MIN) {
+    std::string ruang = ambil_ruang_balasan(perlu);
+    if (ruang.capacity() >= perlu) {
+      ruang.append(ke_);
+      ke_.swap(ruang);
+      return;
+    }
+  }
+  ke_.reserve(perlu);
 }
 
 void PenulisJson::angka(double x) {

@@ -104,8 +104,9 @@ class PenulisJson {
 
   // Room for `n` more bytes, for a writer that knows about how much it
   // will write: a large reply grown by doubling copies itself each time,
-  // into fresh memory.
-  void cadangkan(size_t n) { ke_.reserve(ke_.size() + n); }
+  // into fresh memory. Large room is taken from an earlier reply's where
+  // one is held (ruang_balasan.hpp), the little written so far copied in.
+  void cadangkan(size_t n);
 
   template <class T>
   void atau_kosong(const std::optional<T>& v) {
