@@ -580,6 +580,112 @@ struct BarisTagihan {
   std::string_view ket, mos_ket;
 };
 
+// The table of those lines by item. A look-up at random in a table larger
+// than the cache waits on memory once per block it reads: here the item's
+// key (an id of up to 40 bytes, as every id the program makes) lies in its
+// entry beside its line, and a look-up reads the small table of slots and
+// then the entry's two cache lines, instead of a slot, an entry and the
+// key's bytes apart (which took most of the read's look-ups' time). A
+// longer key is kept apart, its entry holding its first bytes. Entries sit
+// in the order they were made.
+class TabelBarisTagihan {
+ public:
+  // Room for `n` lines without growing.
+  void reserve(size_t n) {
+    size_t perlu = 16;
+    while (perlu * 3 < n * 4 + 4) perlu *= 2;
+    if (slot_.size() < perlu) tumbuh(perlu);
+    entri_.reserve(n);
+  }
+
+  // The line of `id`, entered empty when it is not there yet.
+  BarisTagihan& operator[](std::string_view id) {
+    if ((entri_.size() + 1) * 4 > slot_.size() * 3) tumbuh(slot_.empty() ? 16 : slot_.size() * 2);
+    const uint64_t h = hash_kunci(id);
+    size_t i = h & (slot_.size() - 1);
+    for (; slot_[i].nomor != 0; i = (i + 1) & (slot_.size() - 1))
+      if (slot_[i].tanda == tanda(h) && sama(entri_[slot_[i].nomor - 1], id)) return entri_[slot_[i].nomor - 1].v;
+    Entri& e = entri_.emplace_back();
+    e.panjang = static_cast<uint32_t>(id.size());
+    std::memcpy(e.k, id.data(), std::min(id.size(), sizeof e.k));
+    if (id.size() > sizeof e.k) {
+      panjang_.emplace_back(id);
+      e.sisa = static_cast<uint32_t>(panjang_.size());
+    }
+    slot_[i] = {tanda(h), static_cast<uint32_t>(entri_.size())};
+    return e.v;
+  }
+
+  const BarisTagihan* cari(std::string_view id) const {
+    if (entri_.empty()) return nullptr;
+    const uint64_t h = hash_kunci(id);
+    for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
+      const Slot s = slot_[i];
+      if (s.nomor == 0) return nullptr;
+      if (s.tanda == tanda(h) && sama(entri_[s.nomor - 1], id)) return &entri_[s.nomor - 1].v;
+    }
+  }
+
+  // Each line's item in the order it was made.
+  template <class F>
+  void setiap(F&& f) const {
+    for (const Entri& e : entri_) f(kunci(e));
+  }
+
+  // For a walk that knows its keys a few ahead, the look-up in two steps,
+  // one key apart: the slot, then the entry it names, brought into the
+  // cache while SQLite reads the next rows.
+  static uint64_t hash_kunci(std::string_view k) { return PetaTeks<char>::hash_kunci(k); }
+  void sentuh_slot(uint64_t h) const {
+    if (!slot_.empty()) __builtin_prefetch(&slot_[h & (slot_.size() - 1)]);
+  }
+  void sentuh_entri(uint64_t h) const {
+    if (entri_.empty()) return;
+    for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
+      const Slot s = slot_[i];
+      if (s.nomor == 0) return;
+      if (s.tanda == tanda(h)) {
+        const char* e = reinterpret_cast<const char*>(&entri_[s.nomor - 1]);
+        __builtin_prefetch(e);
+        __builtin_prefetch(e + sizeof(Entri) - 1);
+        return;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    uint32_t tanda = 0;  // the upper half of the key's hash
+    uint32_t nomor = 0;  // 1 + the entry's place; 0: empty
+  };
+  struct Entri {
+    char k[40];            // the key's first bytes
+    uint32_t panjang = 0;  // the key's length
+    uint32_t sisa = 0;     // 1 + its place in panjang_ when longer than k
+    BarisTagihan v;
+  };
+  static uint32_t tanda(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
+  std::string_view kunci(const Entri& e) const {
+    return e.sisa ? std::string_view(panjang_[e.sisa - 1]) : std::string_view(e.k, e.panjang);
+  }
+  bool sama(const Entri& e, std::string_view id) const {
+    return e.panjang == id.size() && (e.sisa ? panjang_[e.sisa - 1] == id : std::memcmp(e.k, id.data(), id.size()) == 0);
+  }
+  void tumbuh(size_t ukuran) {
+    slot_.assign(ukuran, Slot{});
+    for (size_t e = 0; e < entri_.size(); ++e) {
+      const uint64_t h = hash_kunci(kunci(entri_[e]));
+      size_t i = h & (ukuran - 1);
+      while (slot_[i].nomor != 0) i = (i + 1) & (ukuran - 1);
+      slot_[i] = {tanda(h), static_cast<uint32_t>(e + 1)};
+    }
+  }
+
+  std::vector<Slot> slot_;
+  std::vector<Entri> entri_;
+  std::deque<std::string> panjang_;  // the keys longer than an entry holds
+};
+
 // Which of an open bill's lines a reader takes, by their place in the
 // estimate: the totals are the same whichever, and a line not taken is
 // never put together (a screen reads a hundred of fifty thousand).
@@ -603,7 +709,7 @@ inline constexpr PilihBaris SEMUA_BARIS{}, TANPA_BARIS{0, 0};
 // taken; past the last of those only the order of the places holds.
 template <class F>
 Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> tiap_item_jarang(const RabJalan& rab,
-                                                                         const PetaTeks<BarisTagihan>& baris,
+                                                                         const TabelBarisTagihan& baris,
                                                                          const TerminLalu& lalu, PilihBaris pilih,
                                                                          size_t& ke, F&& f) {
   using Hasil = std::optional<std::pair<JumlahRabLihat, size_t>>;
@@ -616,7 +722,7 @@ Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> tiap_item_jarang(const R
   PenulisJson w(nama);
   w.buka_larik();
   size_t n = 0;
-  baris.setiap([&](std::string_view id, const BarisTagihan&) { w.teks(id), ++n; });
+  baris.setiap([&](std::string_view id) { w.teks(id), ++n; });
   for (const auto& [id, v] : lalu.vol_sd)
     if (v > EPS_VOLUME && !baris.cari(id)) w.teks(id), ++n;
   if (n > batas) return Hasil{};
@@ -676,7 +782,7 @@ struct HitungTerbuka {
   size_t dari = 0, jumlah_baris = 0;
   double sub = 0;
   std::optional<json> item;  // every line's tree, when the calculation built it
-  PetaTeks<BarisTagihan> baris_tagihan;  // what the lines' texts view
+  TabelBarisTagihan baris_tagihan;  // what the lines' texts view
   // The taken lines' texts and section names, where the estimate's are
   // gone after its walk: a deque never moves what it holds.
   std::deque<std::string> teks;
@@ -705,7 +811,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   // compares it (a second query for it alone walked every line again), in
   // one table looked up once per item.
   HitungTerbuka h;
-  PetaTeks<BarisTagihan>& baris_tagihan = h.baris_tagihan;
+  TabelBarisTagihan& baris_tagihan = h.baris_tagihan;
   baris_tagihan.reserve(jumlah_baris);
   auto simpan_teks = [&h](std::string_view t) { return t.empty() ? std::string_view() : std::string_view(h.teks.emplace_back(t)); };
   {
@@ -784,8 +890,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   };
   // Each item is taken up three items after it came: the bill's line for
   // it is looked up in a table of one entry per item, at random, and the
-  // three steps between bring its slot, its entry and its key into the
-  // cache while SQLite reads the next rows. The items go through in their
+  // steps between bring its slot and then its entry into the cache while
+  // SQLite reads the next rows. The items go through in their
   // order all the same; the last three after the walk. Of the walked
   // estimate the item's texts are kept meanwhile (its own are gone after
   // the call), in room reused item after item, and its section's name once
@@ -825,10 +931,9 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
     }
     x.hs = hs, x.vk = vk;
     x.ke = ke++;
-    x.kunci = PetaTeks<BarisTagihan>::hash_kunci(item_id);
+    x.kunci = TabelBarisTagihan::hash_kunci(item_id);
     baris_tagihan.sentuh_slot(x.kunci);
     if (masuk - keluar >= 1) baris_tagihan.sentuh_entri(antre[(masuk - 1) % ANTRE].kunci);
-    if (masuk - keluar >= 2) baris_tagihan.sentuh_kunci(antre[(masuk - 2) % ANTRE].kunci);
     ++masuk;
   };
   auto habiskan = [&] {
