@@ -8,7 +8,7 @@ namespace {
 std::string ruang(std::size_t n) {
   std::string s;
   s.reserve(n);
-  s.assign(n / 2, 'x');
+  s.assign(64, 'x');
   return s;
 }
 
