@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/json_angka.hpp"
 #include "inti/src/lib/rekaman_padat.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/peta_teks.hpp"
@@ -546,8 +547,55 @@ json larik_baris(const std::vector<BarisHitung>& baris, double sub) {
 }
 
 // The same line written as text, members in the sorted tree's order.
+// A line whose texts need no escaping (nearly every one) is written in one
+// step: its members' names, its texts and its numbers straight into room
+// made once, instead of a call with its own check of room per member and
+// value (a tenth of a large bill's read).
 void tulis_baris(PenulisJson& w, const BarisHitung& b, double sub) {
   const double nk = b.hs * b.vk;
+  const std::string_view bagian =
+      b.bagian->is_string() ? std::string_view(b.bagian->get_ref<const std::string&>()) : std::string_view();
+  const std::string_view teks[] = {bagian, b.item_id, b.ket, b.mos_ket, b.no, b.satuan, b.uraian};
+  bool polos = b.bagian->is_string();
+  size_t panjang = 0;
+  for (std::string_view t : teks) {
+    polos = polos && PenulisJson::teks_polos(t);
+    panjang += t.size();
+  }
+  if (polos) {
+    // The members' names with the punctuation between them, each before
+    // its value; under 260 bytes in all.
+    constexpr size_t NAMA = 260, ANGKA = 12;
+    w.nilai_langsung(NAMA + panjang + ANGKA * PANJANG_ANGKA_JSON, [&](char* q) {
+      auto salin = [&q](std::string_view t) {
+        std::memcpy(q, t.data(), t.size());
+        q += t.size();
+      };
+      auto angka = [&q](double x) { q = PenulisJson::angka_di(q, x); };
+      salin(R"({"bagian":")"), salin(bagian);
+      salin(R"(","bobot":)"), angka(sub > 0 ? nk / sub * 100 : 0);
+      salin(R"(,"hs":)"), angka(b.hs);
+      salin(R"(,"item_id":")"), salin(b.item_id);
+      salin(R"(","keterangan":")"), salin(b.ket);
+      salin(R"(","mos_ket":")"), salin(b.mos_ket);
+      salin(R"(","mos_nilai":)"), angka(b.mos_nilai);
+      salin(R"(,"mos_vol":)"), angka(b.mos_vol);
+      salin(R"(,"nilai_ini":)"), angka(b.hs * (b.vol_sd - b.vl));
+      salin(R"(,"nilai_kontrak":)"), angka(nk);
+      salin(R"(,"nilai_sd":)"), angka(b.vol_sd * b.hs);
+      salin(R"(,"no":")"), salin(b.no);
+      salin(R"(","progres":)"), angka(b.vk > 0 ? b.vol_sd / b.vk * 100 : 0);
+      salin(R"(,"satuan":")"), salin(b.satuan);
+      salin(R"(","uraian":")"), salin(b.uraian);
+      salin(R"(","vol_ini":)"), angka(b.vol_sd - b.vl);
+      salin(R"(,"vol_kontrak":)"), angka(b.vk);
+      salin(R"(,"vol_lalu":)"), angka(b.vl);
+      salin(R"(,"vol_sd":)"), angka(b.vol_sd);
+      *q++ = '}';
+      return q;
+    });
+    return;
+  }
   w.buka_objek();
   w.kunci("bagian").nilai(*b.bagian);
   w.kunci("bobot").angka(sub > 0 ? nk / sub * 100 : 0);
