@@ -648,22 +648,37 @@ class TabelBarisTagihan {
 
   // The line of `id`, entered empty when it is not there yet.
   BarisTagihan& operator[](std::string_view id) {
+    if (belum_ > 0) susun();
     if ((entri_.size() + 1) * 4 > slot_.size() * 3) tumbuh(slot_.empty() ? 16 : slot_.size() * 2);
     const uint64_t h = hash_kunci(id);
     size_t i = h & (slot_.size() - 1);
     for (; slot_[i].nomor != 0; i = (i + 1) & (slot_.size() - 1))
       if (slot_[i].tanda == tanda(h) && sama(entri_[slot_[i].nomor - 1], id)) return entri_[slot_[i].nomor - 1].v;
-    Entri& e = entri_.emplace_back();
-    e.panjang = static_cast<uint32_t>(id.size());
-    std::memcpy(e.k, id.data(), std::min(id.size(), sizeof e.k));
-    if (id.size() > sizeof e.k) {
-      panjang_.emplace_back(id);
-      e.sisa = static_cast<uint32_t>(panjang_.size());
-    }
+    Entri& e = entri_baru(id);
     slot_[i] = {tanda(h), static_cast<uint32_t>(entri_.size())};
     return e.v;
   }
 
+  // The line of `id`, known not to be there yet (lines read off their
+  // primary key): entered without a look-up, and placed in the table of
+  // slots with the others entered so by `susun`, in one pass that brings
+  // each slot into the cache a few entries ahead (a slot looked up at
+  // random as each line comes waits on memory once per line).
+  BarisTagihan& tambah_baru(std::string_view id) {
+    ++belum_;
+    return entri_baru(id).v;
+  }
+  void susun() {
+    if (belum_ == 0) return;
+    const size_t dari = entri_.size() - belum_;
+    belum_ = 0;
+    size_t ukuran = slot_.empty() ? 16 : slot_.size();
+    while (entri_.size() * 4 > ukuran * 3) ukuran *= 2;
+    if (ukuran != slot_.size()) return tumbuh(ukuran);
+    tempatkan(dari);
+  }
+
+  // Of a table whose entries are all placed (`susun`).
   const BarisTagihan* cari(std::string_view id) const {
     if (entri_.empty()) return nullptr;
     const uint64_t h = hash_kunci(id);
@@ -719,12 +734,39 @@ class TabelBarisTagihan {
   bool sama(const Entri& e, std::string_view id) const {
     return e.panjang == id.size() && (e.sisa ? panjang_[e.sisa - 1] == id : std::memcmp(e.k, id.data(), id.size()) == 0);
   }
+  Entri& entri_baru(std::string_view id) {
+    Entri& e = entri_.emplace_back();
+    e.panjang = static_cast<uint32_t>(id.size());
+    std::memcpy(e.k, id.data(), std::min(id.size(), sizeof e.k));
+    if (id.size() > sizeof e.k) {
+      panjang_.emplace_back(id);
+      e.sisa = static_cast<uint32_t>(panjang_.size());
+    }
+    return e;
+  }
   void tumbuh(size_t ukuran) {
     slot_.assign(ukuran, Slot{});
-    for (size_t e = 0; e < entri_.size(); ++e) {
-      const uint64_t h = hash_kunci(kunci(entri_[e]));
-      size_t i = h & (ukuran - 1);
-      while (slot_[i].nomor != 0) i = (i + 1) & (ukuran - 1);
+    belum_ = 0;
+    tempatkan(0);
+  }
+  // The entries from `dari` on put in their slots, each slot touched
+  // JARAK entries before it is written.
+  void tempatkan(size_t dari) {
+    constexpr size_t JARAK = 16;
+    const size_t n = entri_.size(), topeng = slot_.size() - 1;
+    std::array<uint64_t, JARAK> hash{};
+    for (size_t e = dari; e < std::min(n, dari + JARAK); ++e) {
+      hash[e % JARAK] = hash_kunci(kunci(entri_[e]));
+      __builtin_prefetch(&slot_[hash[e % JARAK] & topeng], 1);
+    }
+    for (size_t e = dari; e < n; ++e) {
+      const uint64_t h = hash[e % JARAK];
+      if (e + JARAK < n) {
+        hash[e % JARAK] = hash_kunci(kunci(entri_[e + JARAK]));
+        __builtin_prefetch(&slot_[hash[e % JARAK] & topeng], 1);
+      }
+      size_t i = h & topeng;
+      while (slot_[i].nomor != 0) i = (i + 1) & topeng;
       slot_[i] = {tanda(h), static_cast<uint32_t>(e + 1)};
     }
   }
@@ -732,6 +774,7 @@ class TabelBarisTagihan {
   std::vector<Slot> slot_;
   std::vector<Entri> entri_;
   std::deque<std::string> panjang_;  // the keys longer than an entry holds
+  size_t belum_ = 0;                 // the last entries made, not placed yet
 };
 
 // Which of an open bill's lines a reader takes, by their place in the
@@ -867,7 +910,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
         "SELECT item_id, volume, keterangan, mos_vol, mos_ket, mos_vol > 0 FROM termin_item WHERE termin_id = ?1"));
     PASTIKAN(st.ikat(1, id));
     while (COBA(st.langkah())) {
-      BarisTagihan& b = baris_tagihan[st.kolom_teks_lihat(0)];
+      BarisTagihan& b = baris_tagihan.tambah_baru(st.kolom_teks_lihat(0));
       if (st.kolom_int(5) != 0) {
         b.mos = st.kolom_real(3);
         b.mos_ket = simpan_teks(st.kolom_teks_lihat(4));
@@ -875,6 +918,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
       b.vol = st.kolom_real(1);
       b.ket = simpan_teks(st.kolom_teks_lihat(2));
     }
+    baris_tagihan.susun();
   }
   const double p_mos = s.mos_persen.value_or(0);
 
