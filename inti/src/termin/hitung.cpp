@@ -695,24 +695,29 @@ class TabelBarisTagihan {
     for (const Entri& e : entri_) f(kunci(e));
   }
 
-  // For a walk that knows its keys a few ahead, the look-up in two steps,
-  // one key apart: the slot, then the entry it names, brought into the
-  // cache while SQLite reads the next rows.
-  static uint64_t hash_kunci(std::string_view k) { return PetaTeks<char>::hash_kunci(k); }
-  void sentuh_slot(uint64_t h) const {
-    if (!slot_.empty()) __builtin_prefetch(&slot_[h & (slot_.size() - 1)]);
-  }
-  void sentuh_entri(uint64_t h) const {
-    if (entri_.empty()) return;
-    for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
-      const Slot s = slot_[i];
-      if (s.nomor == 0) return;
-      if (s.tanda == tanda(h)) {
-        const char* e = reinterpret_cast<const char*>(&entri_[s.nomor - 1]);
-        __builtin_prefetch(e);
-        __builtin_prefetch(e + sizeof(Entri) - 1);
-        return;
-      }
+  // The lines of `n` items at once (at most SEKALIGUS; `hasil[i]` none
+  // where the item has no line): each step over all of them before the
+  // next, the slots, then the entries they name, then the keys' test, so
+  // that their waits on memory overlap.
+  static constexpr size_t SEKALIGUS = 32;
+  void cari_sekaligus(const std::string_view* id, const BarisTagihan** hasil, size_t n) const {
+    if (entri_.empty()) {
+      std::fill(hasil, hasil + n, nullptr);
+      return;
+    }
+    std::array<uint64_t, SEKALIGUS> h;
+    std::array<uint32_t, SEKALIGUS> nomor;
+    for (size_t i = 0; i < n; ++i) h[i] = hash_kunci(id[i]);
+    for (size_t i = 0; i < n; ++i) nomor[i] = slot_[h[i] & (slot_.size() - 1)].nomor;
+    uint32_t ada = 0;  // read so that the entries' loads are not left out
+    for (size_t i = 0; i < n; ++i)
+      if (nomor[i]) ada += entri_[nomor[i] - 1].panjang;
+    asm volatile("" : : "r"(ada));
+    for (size_t i = 0; i < n; ++i) {
+      const Slot s = slot_[h[i] & (slot_.size() - 1)];
+      if (s.nomor == 0) hasil[i] = nullptr;
+      else if (s.tanda == tanda(h[i]) && sama(entri_[s.nomor - 1], id[i])) hasil[i] = &entri_[s.nomor - 1].v;
+      else hasil[i] = cari(id[i]);
     }
   }
 
@@ -727,6 +732,7 @@ class TabelBarisTagihan {
     uint32_t sisa = 0;     // 1 + its place in panjang_ when longer than k
     BarisTagihan v;
   };
+  static uint64_t hash_kunci(std::string_view k) { return PetaTeks<char>::hash_kunci(k); }
   static uint32_t tanda(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
   std::string_view kunci(const Entri& e) const {
     return e.sisa ? std::string_view(panjang_[e.sisa - 1]) : std::string_view(e.k, e.panjang);
@@ -927,9 +933,9 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
 
   static const BarisTagihan TANPA_BARIS_TAGIHAN;
   // An item's line, its texts viewing the bill's line and the estimate.
+  // `f`: the bill's line for the item, none when it has none.
   auto baris_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
-                        std::string_view uraian, std::string_view satuan) {
-    const BarisTagihan* f = baris_tagihan.cari(item_id);
+                        std::string_view uraian, std::string_view satuan, const BarisTagihan* f) {
     if (!f) f = &TANPA_BARIS_TAGIHAN;
     return BarisHitung{&nama_bagian, item_id, no, uraian, satuan, f->mos_ket, f->ket, hs, vk,
                        f->mos, hs * f->mos * p_mos / 100, vol_lalu(item_id), f->vol};
@@ -943,8 +949,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   size_t ke = 0;  // the item's place in the estimate
   // One item at its place `ke_item`, in the estimate's order.
   auto olah = [&](size_t ke_item, const json& nama_bagian, std::string_view item_id, double hs, double vk,
-                  std::string_view no, std::string_view uraian, std::string_view satuan) {
-    const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan);
+                  std::string_view no, std::string_view uraian, std::string_view satuan, const BarisTagihan* f) {
+    const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan, f);
     const double vl = b.vl;
     // The period's volume as typed volumes subtract: 60 − 62.4 is −2.4,
     // not the binary remainder's −2.3999999999999986.
@@ -980,34 +986,42 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
     }
     nilai_sd += b.vol_sd * hs;
   };
-  // Each item is taken up three items after it came: the bill's line for
-  // it is looked up in a table of one entry per item, at random, and the
-  // steps between bring its slot and then its entry into the cache while
-  // SQLite reads the next rows. The items go through in their
-  // order all the same; the last three after the walk. Of the walked
-  // estimate the item's texts are kept meanwhile (its own are gone after
-  // the call), in room reused item after item, and its section's name once
-  // per section (the walk's is gone after it).
+  // The items are taken up in batches: the bill's line for each is looked
+  // up in a table of one entry per item, at random, and a look-up waits on
+  // memory for its slot and then its entry. A batch's slots are read one
+  // after another, then its entries, so that their waits overlap instead of
+  // following each other, item after item (a software prefetch a few items
+  // ahead did not hide them). The items go through in their order all the
+  // same; the last batch after the walk. Of the walked estimate the item's
+  // texts are kept meanwhile (its own are gone after the call), in room
+  // reused batch after batch, and its section's name once per section (the
+  // walk's is gone after it).
   struct Tunda {
     const json* bagian;
     std::string_view item_id, no, uraian, satuan;
     std::string teks[4];
     double hs, vk;
     size_t ke;
-    uint64_t kunci;
   };
-  constexpr size_t ANTRE = 4;
+  constexpr size_t ANTRE = TabelBarisTagihan::SEKALIGUS;
   std::array<Tunda, ANTRE> antre{};
-  size_t masuk = 0, keluar = 0;
+  std::array<std::string_view, ANTRE> id_antre;
+  std::array<const BarisTagihan*, ANTRE> baris_antre;
+  size_t masuk = 0;
   const json* bagian_walk = nullptr;  // the walk's section whose name was kept last
-  auto ambil = [&] {
-    const Tunda& x = antre[keluar++ % ANTRE];
-    olah(x.ke, *x.bagian, x.item_id, x.hs, x.vk, x.no, x.uraian, x.satuan);
+  auto habiskan = [&] {
+    for (size_t i = 0; i < masuk; ++i) id_antre[i] = antre[i].item_id;
+    baris_tagihan.cari_sekaligus(id_antre.data(), baris_antre.data(), masuk);
+    for (size_t i = 0; i < masuk; ++i) {
+      const Tunda& x = antre[i];
+      olah(x.ke, *x.bagian, x.item_id, x.hs, x.vk, x.no, x.uraian, x.satuan, baris_antre[i]);
+    }
+    masuk = 0;
   };
   auto per_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
                       std::string_view uraian, std::string_view satuan) {
-    if (masuk - keluar == ANTRE - 1) ambil();
-    Tunda& x = antre[masuk % ANTRE];
+    if (masuk == ANTRE) habiskan();
+    Tunda& x = antre[masuk];
     x.bagian = &nama_bagian;
     if constexpr (TEKS_SEMENTARA<Rab>) {
       if (bagian_walk != &nama_bagian) {
@@ -1023,13 +1037,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
     }
     x.hs = hs, x.vk = vk;
     x.ke = ke++;
-    x.kunci = TabelBarisTagihan::hash_kunci(item_id);
-    baris_tagihan.sentuh_slot(x.kunci);
-    if (masuk - keluar >= 1) baris_tagihan.sentuh_entri(antre[(masuk - 1) % ANTRE].kunci);
     ++masuk;
-  };
-  auto habiskan = [&] {
-    while (keluar < masuk) ambil();
   };
   // Of the walked estimate a reader of some lines or none walks only what
   // the bill names; a reader of every line walks every item anyway.
@@ -1137,7 +1145,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
       semua.reserve(h.jumlah_baris);
       PASTIKAN(tiap_item_rab(rab, [&](const json& nama_bagian, std::string_view item_id, double hs, double vk,
                                       std::string_view no, std::string_view uraian, std::string_view satuan) {
-        semua.push_back(baris_json(baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan), sub));
+        semua.push_back(
+            baris_json(baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan, baris_tagihan.cari(item_id)), sub));
       }));
       item = json(std::move(semua));
     }
