@@ -15,6 +15,7 @@
 #include "inti/src/lib/angka.hpp"
 #include "inti/src/lib/json_angka.hpp"
 #include "inti/src/lib/rekaman_padat.hpp"
+#include "inti/src/lib/ruang_balasan.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/peta_teks.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
@@ -54,6 +55,12 @@ std::string koma_semua(std::string s) {
 struct TerminLalu {
   json nomor = nullptr;
   std::vector<char> nama_bita;
+  // Or the kept volumes' bytes inflated, the names among them: room taken
+  // from the held room of large texts and given back with it
+  // (ruang_balasan.hpp), whose pages are there already. Never a short text
+  // (the bytes are at least 32), so its bytes too stay where they are when
+  // it is moved.
+  std::string nama_ruang;
   std::vector<std::pair<std::string_view, double>> vol_sd;
   double prestasi_sd = 0, mos_sd = 0, persen_bayar = 0;
 
@@ -62,6 +69,7 @@ struct TerminLalu {
   TerminLalu& operator=(TerminLalu&&) = default;
   TerminLalu(const TerminLalu&) = delete;
   TerminLalu& operator=(const TerminLalu&) = delete;
+  ~TerminLalu() { kembalikan_ruang_balasan(std::move(nama_ruang)); }
 };
 
 // Reads those members of a frozen record in one pass without building it:
@@ -271,14 +279,18 @@ Bantu<TerminLalu> urai_lalu(std::string_view s) {
   const uint64_t panjang = baca_u64(s, 0);
   if (panjang < 32 || panjang > (uint64_t{1} << 34)) return galat_bantu(RUSAK_LALU);
   // The names are read where they lie in the inflated bytes.
-  std::vector<char> isi_bita(panjang);
-  const std::string_view isi(isi_bita.data(), isi_bita.size());
-  uLongf n = panjang;
-  if (uncompress(reinterpret_cast<Bytef*>(isi_bita.data()), &n, reinterpret_cast<const Bytef*>(s.data() + 8), s.size() - 8) !=
-          Z_OK ||
-      n != panjang)
-    return galat_bantu(RUSAK_LALU);
   TerminLalu r;
+  r.nama_ruang = ambil_ruang_balasan(panjang);
+  bool utuh = false;
+  r.nama_ruang.resize_and_overwrite(panjang, [&](char* p, size_t) -> size_t {
+    uLongf n = panjang;
+    utuh = uncompress(reinterpret_cast<Bytef*>(p), &n, reinterpret_cast<const Bytef*>(s.data() + 8), s.size() - 8) ==
+               Z_OK &&
+           n == panjang;
+    return utuh ? panjang : 0;
+  });
+  if (!utuh) return galat_bantu(RUSAK_LALU);
+  const std::string_view isi = r.nama_ruang;
   r.prestasi_sd = std::bit_cast<double>(baca_u64(isi, 0));
   r.mos_sd = std::bit_cast<double>(baca_u64(isi, 8));
   r.persen_bayar = std::bit_cast<double>(baca_u64(isi, 16));
@@ -296,7 +308,6 @@ Bantu<TerminLalu> urai_lalu(std::string_view s) {
     i += 8;
   }
   if (i != isi.size()) return galat_bantu(RUSAK_LALU);
-  r.nama_bita = std::move(isi_bita);
   return r;
 }
 
