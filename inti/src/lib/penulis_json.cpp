@@ -105,11 +105,9 @@ void PenulisJson::cadangkan(size_t n) {
   if (ke_.capacity() >= perlu) return;
   if (perlu >= RUANG_BALASAN_MIN) {
     std::string ruang = ambil_ruang_balasan(perlu);
-    if (ruang.capacity() >= perlu) {
-      ruang.append(ke_);
-      ke_.swap(ruang);
-      return;
-    }
+    ruang.append(ke_);
+    ke_.swap(ruang);
+    return;
   }
   ke_.reserve(perlu);
 }

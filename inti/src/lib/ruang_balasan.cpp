@@ -2,6 +2,7 @@
 #include "inti/src/lib/ruang_balasan.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -13,7 +14,13 @@ struct Kolam {
   std::mutex kunci;
   std::vector<std::string> ruang;  // by room, smallest first
   std::size_t ditahan = 0;
+  // Where the room handed out lies, the latest last: only that room comes
+  // back. A text that outgrew it, or one that was never given out, is
+  // freed; room never given back (a connection that ended) drops out
+  // when DIPINJAM more have been handed out since.
+  std::deque<const char*> dipinjam;
 };
+constexpr std::size_t DIPINJAM = 64;
 
 Kolam& kolam() {
   static Kolam k;
@@ -23,13 +30,25 @@ Kolam& kolam() {
 }  // namespace
 
 std::string ambil_ruang_balasan(std::size_t n) {
+  std::string s;
+  if (n < RUANG_BALASAN_MIN) {
+    s.reserve(n);
+    return s;
+  }
   Kolam& k = kolam();
+  {
+    std::lock_guard g(k.kunci);
+    auto it = std::find_if(k.ruang.begin(), k.ruang.end(), [n](const std::string& r) { return r.capacity() >= n; });
+    if (it != k.ruang.end()) {
+      s = std::move(*it);
+      k.ruang.erase(it);
+      k.ditahan -= s.capacity();
+    }
+  }
+  if (s.capacity() < n) s.reserve(n);  // none held that large: made, outside the lock
   std::lock_guard g(k.kunci);
-  auto it = std::find_if(k.ruang.begin(), k.ruang.end(), [n](const std::string& s) { return s.capacity() >= n; });
-  if (it == k.ruang.end()) return {};
-  std::string s = std::move(*it);
-  k.ruang.erase(it);
-  k.ditahan -= s.capacity();
+  if (k.dipinjam.size() == DIPINJAM) k.dipinjam.pop_front();
+  k.dipinjam.push_back(s.data());
   return s;
 }
 
@@ -42,6 +61,9 @@ void kembalikan_ruang_balasan(std::string&& s) {
   std::vector<std::string> lebih;
   {
     std::lock_guard g(k.kunci);
+    auto dari = std::find(k.dipinjam.begin(), k.dipinjam.end(), lepas.data());
+    if (dari == k.dipinjam.end()) return;
+    k.dipinjam.erase(dari);
     while (k.ditahan + n > RUANG_BALASAN_DITAHAN) {
       k.ditahan -= k.ruang.front().capacity();
       lebih.push_back(std::move(k.ruang.front()));
@@ -66,6 +88,7 @@ void lepas_ruang_balasan() {
     std::lock_guard g(k.kunci);
     lepas.swap(k.ruang);
     k.ditahan = 0;
+    k.dipinjam.clear();
   }
 }
 

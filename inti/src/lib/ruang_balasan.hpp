@@ -21,10 +21,12 @@ namespace kestrova {
 inline constexpr std::size_t RUANG_BALASAN_MIN = std::size_t{1} << 20;
 inline constexpr std::size_t RUANG_BALASAN_DITAHAN = std::size_t{128} << 20;
 
-// An empty text with room for at least `n` bytes, when room that large is
-// held (the smallest such); else an empty text without room.
+// An empty text with room for at least `n` bytes: the smallest room held
+// that is as large, else room made for it.
 std::string ambil_ruang_balasan(std::size_t n);
-// `s`'s room, to be taken again; its bytes are gone. Kept only from
+// `s`'s room, to be taken again; its bytes are gone. Only room that
+// ambil_ruang_balasan handed out comes back (a reply of another writer is
+// freed as it was: nothing would take its room again), and only from
 // RUANG_BALASAN_MIN on; the smallest held are given up first where the
 // bound would be passed, and room larger than the bound is not kept.
 void kembalikan_ruang_balasan(std::string&& s);
