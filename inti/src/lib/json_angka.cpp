@@ -6,17 +6,19 @@
 namespace kestrova {
 
 char* tulis_angka_json(char* awal, double x) {
-  char b[64];
-  char* akhir = nlohmann::detail::to_chars(b, b + sizeof b, x);
+  // Written where it goes (the library writes at most 25 bytes): only a
+  // number with an exponent is copied out and written again.
+  char* const akhir_awal = nlohmann::detail::to_chars(awal, awal + 64, x);
   // The library's exponent is its last two or three digits after "e+" or
   // "e-": only those two places can hold the 'e' (this runs for every
   // number of the largest replies, and a search of the whole text costs).
-  const ptrdiff_t n_b = akhir - b;
-  char* e = n_b >= 4 && akhir[-4] == 'e' ? akhir - 4 : n_b >= 5 && akhir[-5] == 'e' ? akhir - 5 : nullptr;
-  if (!e) {
-    std::memcpy(awal, b, static_cast<size_t>(akhir - b));
-    return awal + (akhir - b);
-  }
+  const ptrdiff_t n_b = akhir_awal - awal;
+  const ptrdiff_t di_e = n_b >= 4 && akhir_awal[-4] == 'e' ? n_b - 4 : n_b >= 5 && akhir_awal[-5] == 'e' ? n_b - 5 : -1;
+  if (di_e < 0) return akhir_awal;
+  char b[64];
+  std::memcpy(b, awal, static_cast<size_t>(n_b));
+  char* const akhir = b + n_b;
+  char* const e = b + di_e;
   // "-d.ddde+XX": the digits without the point, and where the point goes.
   char* q = awal;
   const char* p = b;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/ruang_balasan.hpp"
 
 namespace kestrova {
 
@@ -44,11 +45,7 @@ void tulis_lewat_pustaka(std::string& ke, const json& v) {
 
 }  // namespace
 
-void PenulisJson::teks(std::string_view t) {
-  pisah();
-  koma_ = true;
-  // Most texts are written as they are; anything to escape or replace goes
-  // through the library's own writer, so the bytes stay exactly its.
+bool PenulisJson::teks_polos(std::string_view t) {
   for (size_t i = 0; i < t.size();) {
     // Eight bytes at a time while none is a control character, a quote, a
     // backslash or outside ASCII (each test below finds whether any byte of
@@ -71,9 +68,18 @@ void PenulisJson::teks(std::string_view t) {
       continue;
     }
     size_t n = panjang_polos(t.substr(i));
-    if (n == 0) return tulis_lewat_pustaka(ke_, json(std::string(t)));
+    if (n == 0) return false;
     i += n;
   }
+  return true;
+}
+
+void PenulisJson::teks(std::string_view t) {
+  pisah();
+  koma_ = true;
+  // Most texts are written as they are; anything to escape or replace goes
+  // through the library's own writer, so the bytes stay exactly its.
+  if (!teks_polos(t)) return tulis_lewat_pustaka(ke_, json(std::string(t)));
   tulis(t.size() + 2, [&](char* q) {
     *q++ = '"';
     if (!t.empty()) std::memcpy(q, t.data(), t.size());
@@ -94,21 +100,38 @@ void PenulisJson::base64(std::string_view bita) {
   });
 }
 
+void PenulisJson::cadangkan(size_t n) {
+  const size_t perlu = ke_.size() + n;
+  if (ke_.capacity() >= perlu) return;
+  if (perlu >= RUANG_BALASAN_MIN) {
+    std::string ruang = ambil_ruang_balasan(perlu);
+    ruang.append(ke_);
+    ke_.swap(ruang);
+    return;
+  }
+  ke_.reserve(perlu);
+}
+
+char* PenulisJson::angka_di(char* q, double x) {
+  if (!std::isfinite(x)) {
+    std::memcpy(q, "null", 4);
+    return q + 4;
+  }
+  // A whole number below 10^15 is exact in a double, and its shortest
+  // round-trip digits are its own: the library writes it as those digits
+  // and ".0". Prices and totals often are whole; this skips the search
+  // for the shortest digits.
+  if (x == std::trunc(x) && std::fabs(x) < 1e15 && x != 0) {
+    q = std::to_chars(q, q + 24, static_cast<int64_t>(x)).ptr;
+    *q++ = '.';
+    *q++ = '0';
+    return q;
+  }
+  return tulis_angka_json(q, x);
+}
+
 void PenulisJson::angka(double x) {
-  if (!std::isfinite(x)) return kosong();
-  nilai_dengan(PANJANG_ANGKA_JSON, [x](char* q) {
-    // A whole number below 10^15 is exact in a double, and its shortest
-    // round-trip digits are its own: the library writes it as those digits
-    // and ".0". Prices and totals often are whole; this skips the search
-    // for the shortest digits.
-    if (x == std::trunc(x) && std::fabs(x) < 1e15 && x != 0) {
-      q = std::to_chars(q, q + 24, static_cast<int64_t>(x)).ptr;
-      *q++ = '.';
-      *q++ = '0';
-      return q;
-    }
-    return tulis_angka_json(q, x);
-  });
+  nilai_dengan(PANJANG_ANGKA_JSON, [x](char* q) { return angka_di(q, x); });
 }
 
 void PenulisJson::bulat(int64_t n) {

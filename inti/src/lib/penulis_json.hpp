@@ -46,6 +46,20 @@ class PenulisJson {
   }
 
   void teks(std::string_view t);
+  // Whether `t` is written as it is between its quotes: nothing in it to
+  // escape or replace.
+  static bool teks_polos(std::string_view t);
+  // A finite or non-finite number as angka writes it, at `q` (at most
+  // PANJANG_ANGKA_JSON bytes); answers its end.
+  static char* angka_di(char* q, double x);
+  // A value written by the caller's own hands in one step, for one written
+  // many times over (a line of a large reply): `isi` gets where to write at
+  // most `m` bytes and answers where it stopped; the comma before it when
+  // one is due.
+  template <class F>
+  void nilai_langsung(size_t m, F&& isi) {
+    nilai_dengan(m, std::forward<F>(isi));
+  }
   // The text of the bytes' Base64, encoded straight into the reply (a file
   // is never held as Base64 apart from it).
   void base64(std::string_view bita);
@@ -104,8 +118,9 @@ class PenulisJson {
 
   // Room for `n` more bytes, for a writer that knows about how much it
   // will write: a large reply grown by doubling copies itself each time,
-  // into fresh memory.
-  void cadangkan(size_t n) { ke_.reserve(ke_.size() + n); }
+  // into fresh memory. Large room is taken from an earlier reply's where
+  // one is held (ruang_balasan.hpp), the little written so far copied in.
+  void cadangkan(size_t n);
 
   template <class T>
   void atau_kosong(const std::optional<T>& v) {

@@ -1,6 +1,7 @@
 #include "inti/src/lib/penulis_json.hpp"
 
 #include "inti/src/lib/base64.hpp"
+#include "inti/src/lib/ruang_balasan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,45 @@ TEST(PenulisJson, SisaUntukAwalNanti) {
     v.tutup_objek();
     EXPECT_EQ(t, dump(json{{"a", 1}, {"h", 3}})) << ruang;
   }
+}
+
+// Room kept from a longer reply carries none of its bytes into a shorter
+// one written after it, whatever the writer does at its start.
+TEST(PenulisJson, RuangBalasanLaluTanpaSisaIsinya) {
+  lepas_ruang_balasan();
+  constexpr size_t BESAR = size_t{3} << 20;
+  {
+    std::string lalu;
+    PenulisJson w(lalu);
+    w.cadangkan(BESAR);
+    w.buka_larik();
+    for (int i = 0; i < 20000; ++i) w.teks("baris yang panjang sekali \"lama\" ½ m³ nomor " + std::to_string(i));
+    w.tutup_larik();
+    ASSERT_GT(lalu.size(), size_t{1} << 20);
+    kembalikan_ruang_balasan(std::move(lalu));
+  }
+  ASSERT_GE(ruang_balasan_ditahan(), BESAR);
+  std::string s;
+  PenulisJson w(s);
+  w.buka_objek();
+  w.kunci("a").bulat(1);
+  w.cadangkan(BESAR - 100);  // the held room, the opening copied in
+  EXPECT_EQ(ruang_balasan_ditahan(), 0u);
+  EXPECT_GE(s.capacity(), BESAR);
+  w.kunci("h");
+  const size_t di = w.sisakan(64);
+  w.bulat(2);
+  w.tutup_larik();
+  w.tutup_objek();
+  w.isi_sisa(di, 64, R"({"item":[)");
+  w.kunci("k");
+  const size_t dj = w.sisakan(16);
+  w.teks("dibatalkan");
+  w.batalkan_sisa(dj);
+  w.teks("é");
+  w.tutup_objek();
+  EXPECT_EQ(s, dump(json{{"a", 1}, {"h", {{"item", {2}}}}, {"k", "é"}}));
+  lepas_ruang_balasan();
 }
 
 // Every length modulo 3 (the fill), in a list after another value (the

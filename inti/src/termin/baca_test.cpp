@@ -401,5 +401,32 @@ TEST_F(Baca, RingkasanSetiapStatus) {
   EXPECT_EQ(baca_t1(), t1_baca);
 }
 
+// Each line is found by its item whatever the length of the item's id: ids
+// held whole in the table's entry, longer ones kept apart, and long ones
+// alike in their first bytes, or one the start of another. The text reply
+// and the tree both carry each line's own volume.
+TEST_F(Baca, BarisDitemukanMenurutIdSepanjangApapun) {
+  const std::string awal(40, 'x');
+  const std::vector<std::string> id = {"a", std::string(39, 'y'), awal, awal + "1", awal + "2",
+                                       awal + std::string(50, 'z'), std::string(120, 'q')};
+  std::vector<uji::ItemUji> items;
+  for (size_t i = 0; i < id.size(); ++i) items.push_back({id[i], 1000.0 + i, 100});
+  proyek_kontrak("p9", 11, "pemerintah", items);
+  tagihan("t9", "p9");
+  for (size_t i = 0; i < id.size(); ++i) baris("t9", id[i], 1.0 + i);
+  auto teks = termin_baca_teks(db, {{"id", "t9"}});
+  ASSERT_TRUE(teks) << teks.error();
+  auto pohon = termin_baca(db, {{"id", "t9"}});
+  ASSERT_TRUE(pohon) << pohon.error();
+  for (const json& b : {json::parse(teks->isi), *pohon}) {
+    const json& item = b["hitung"]["item"];
+    ASSERT_EQ(item.size(), id.size());
+    for (size_t i = 0; i < id.size(); ++i) {
+      EXPECT_EQ(item[i]["item_id"], id[i]);
+      EXPECT_DOUBLE_EQ(item[i]["vol_sd"].get<double>(), 1.0 + i) << id[i];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -13,7 +13,9 @@
 #include <unordered_map>
 
 #include "inti/src/lib/angka.hpp"
+#include "inti/src/lib/json_angka.hpp"
 #include "inti/src/lib/rekaman_padat.hpp"
+#include "inti/src/lib/ruang_balasan.hpp"
 #include "inti/src/lib/penulis_json.hpp"
 #include "inti/src/lib/peta_teks.hpp"
 #include "inti/src/lib/proyek_baca.hpp"
@@ -53,6 +55,12 @@ std::string koma_semua(std::string s) {
 struct TerminLalu {
   json nomor = nullptr;
   std::vector<char> nama_bita;
+  // Or the kept volumes' bytes inflated, the names among them: room taken
+  // from the held room of large texts and given back with it
+  // (ruang_balasan.hpp), whose pages are there already. Never a short text
+  // (the bytes are at least 32), so its bytes too stay where they are when
+  // it is moved.
+  std::string nama_ruang;
   std::vector<std::pair<std::string_view, double>> vol_sd;
   double prestasi_sd = 0, mos_sd = 0, persen_bayar = 0;
 
@@ -61,6 +69,7 @@ struct TerminLalu {
   TerminLalu& operator=(TerminLalu&&) = default;
   TerminLalu(const TerminLalu&) = delete;
   TerminLalu& operator=(const TerminLalu&) = delete;
+  ~TerminLalu() { kembalikan_ruang_balasan(std::move(nama_ruang)); }
 };
 
 // Reads those members of a frozen record in one pass without building it:
@@ -270,14 +279,18 @@ Bantu<TerminLalu> urai_lalu(std::string_view s) {
   const uint64_t panjang = baca_u64(s, 0);
   if (panjang < 32 || panjang > (uint64_t{1} << 34)) return galat_bantu(RUSAK_LALU);
   // The names are read where they lie in the inflated bytes.
-  std::vector<char> isi_bita(panjang);
-  const std::string_view isi(isi_bita.data(), isi_bita.size());
-  uLongf n = panjang;
-  if (uncompress(reinterpret_cast<Bytef*>(isi_bita.data()), &n, reinterpret_cast<const Bytef*>(s.data() + 8), s.size() - 8) !=
-          Z_OK ||
-      n != panjang)
-    return galat_bantu(RUSAK_LALU);
   TerminLalu r;
+  r.nama_ruang = ambil_ruang_balasan(panjang);
+  bool utuh = false;
+  r.nama_ruang.resize_and_overwrite(panjang, [&](char* p, size_t) -> size_t {
+    uLongf n = panjang;
+    utuh = uncompress(reinterpret_cast<Bytef*>(p), &n, reinterpret_cast<const Bytef*>(s.data() + 8), s.size() - 8) ==
+               Z_OK &&
+           n == panjang;
+    return utuh ? panjang : 0;
+  });
+  if (!utuh) return galat_bantu(RUSAK_LALU);
+  const std::string_view isi = r.nama_ruang;
   r.prestasi_sd = std::bit_cast<double>(baca_u64(isi, 0));
   r.mos_sd = std::bit_cast<double>(baca_u64(isi, 8));
   r.persen_bayar = std::bit_cast<double>(baca_u64(isi, 16));
@@ -295,7 +308,6 @@ Bantu<TerminLalu> urai_lalu(std::string_view s) {
     i += 8;
   }
   if (i != isi.size()) return galat_bantu(RUSAK_LALU);
-  r.nama_bita = std::move(isi_bita);
   return r;
 }
 
@@ -546,8 +558,55 @@ json larik_baris(const std::vector<BarisHitung>& baris, double sub) {
 }
 
 // The same line written as text, members in the sorted tree's order.
+// A line whose texts need no escaping (nearly every one) is written in one
+// step: its members' names, its texts and its numbers straight into room
+// made once, instead of a call with its own check of room per member and
+// value (a tenth of a large bill's read).
 void tulis_baris(PenulisJson& w, const BarisHitung& b, double sub) {
   const double nk = b.hs * b.vk;
+  const std::string_view bagian =
+      b.bagian->is_string() ? std::string_view(b.bagian->get_ref<const std::string&>()) : std::string_view();
+  const std::string_view teks[] = {bagian, b.item_id, b.ket, b.mos_ket, b.no, b.satuan, b.uraian};
+  bool polos = b.bagian->is_string();
+  size_t panjang = 0;
+  for (std::string_view t : teks) {
+    polos = polos && PenulisJson::teks_polos(t);
+    panjang += t.size();
+  }
+  if (polos) {
+    // The members' names with the punctuation between them, each before
+    // its value; under 260 bytes in all.
+    constexpr size_t NAMA = 260, ANGKA = 12;
+    w.nilai_langsung(NAMA + panjang + ANGKA * PANJANG_ANGKA_JSON, [&](char* q) {
+      auto salin = [&q](std::string_view t) {
+        std::memcpy(q, t.data(), t.size());
+        q += t.size();
+      };
+      auto angka = [&q](double x) { q = PenulisJson::angka_di(q, x); };
+      salin(R"({"bagian":")"), salin(bagian);
+      salin(R"(","bobot":)"), angka(sub > 0 ? nk / sub * 100 : 0);
+      salin(R"(,"hs":)"), angka(b.hs);
+      salin(R"(,"item_id":")"), salin(b.item_id);
+      salin(R"(","keterangan":")"), salin(b.ket);
+      salin(R"(","mos_ket":")"), salin(b.mos_ket);
+      salin(R"(","mos_nilai":)"), angka(b.mos_nilai);
+      salin(R"(,"mos_vol":)"), angka(b.mos_vol);
+      salin(R"(,"nilai_ini":)"), angka(b.hs * (b.vol_sd - b.vl));
+      salin(R"(,"nilai_kontrak":)"), angka(nk);
+      salin(R"(,"nilai_sd":)"), angka(b.vol_sd * b.hs);
+      salin(R"(,"no":")"), salin(b.no);
+      salin(R"(","progres":)"), angka(b.vk > 0 ? b.vol_sd / b.vk * 100 : 0);
+      salin(R"(,"satuan":")"), salin(b.satuan);
+      salin(R"(","uraian":")"), salin(b.uraian);
+      salin(R"(","vol_ini":)"), angka(b.vol_sd - b.vl);
+      salin(R"(,"vol_kontrak":)"), angka(b.vk);
+      salin(R"(,"vol_lalu":)"), angka(b.vl);
+      salin(R"(,"vol_sd":)"), angka(b.vol_sd);
+      *q++ = '}';
+      return q;
+    });
+    return;
+  }
   w.buka_objek();
   w.kunci("bagian").nilai(*b.bagian);
   w.kunci("bobot").angka(sub > 0 ? nk / sub * 100 : 0);
@@ -580,6 +639,161 @@ struct BarisTagihan {
   std::string_view ket, mos_ket;
 };
 
+// The table of those lines by item. A look-up at random in a table larger
+// than the cache waits on memory once per block it reads: here the item's
+// key (an id of up to 40 bytes, as every id the program makes) lies in its
+// entry beside its line, and a look-up reads the small table of slots and
+// then the entry's two cache lines, instead of a slot, an entry and the
+// key's bytes apart (which took most of the read's look-ups' time). A
+// longer key is kept apart, its entry holding its first bytes. Entries sit
+// in the order they were made.
+class TabelBarisTagihan {
+ public:
+  // Room for `n` lines without growing.
+  void reserve(size_t n) {
+    size_t perlu = 16;
+    while (perlu * 3 < n * 4 + 4) perlu *= 2;
+    if (slot_.size() < perlu) tumbuh(perlu);
+    entri_.reserve(n);
+  }
+
+  // The line of `id`, entered empty when it is not there yet.
+  BarisTagihan& operator[](std::string_view id) {
+    if (belum_ > 0) susun();
+    if ((entri_.size() + 1) * 4 > slot_.size() * 3) tumbuh(slot_.empty() ? 16 : slot_.size() * 2);
+    const uint64_t h = hash_kunci(id);
+    size_t i = h & (slot_.size() - 1);
+    for (; slot_[i].nomor != 0; i = (i + 1) & (slot_.size() - 1))
+      if (slot_[i].tanda == tanda(h) && sama(entri_[slot_[i].nomor - 1], id)) return entri_[slot_[i].nomor - 1].v;
+    Entri& e = entri_baru(id);
+    slot_[i] = {tanda(h), static_cast<uint32_t>(entri_.size())};
+    return e.v;
+  }
+
+  // The line of `id`, known not to be there yet (lines read off their
+  // primary key): entered without a look-up, and placed in the table of
+  // slots with the others entered so by `susun`, in one pass that brings
+  // each slot into the cache a few entries ahead (a slot looked up at
+  // random as each line comes waits on memory once per line).
+  BarisTagihan& tambah_baru(std::string_view id) {
+    ++belum_;
+    return entri_baru(id).v;
+  }
+  void susun() {
+    if (belum_ == 0) return;
+    const size_t dari = entri_.size() - belum_;
+    belum_ = 0;
+    size_t ukuran = slot_.empty() ? 16 : slot_.size();
+    while (entri_.size() * 4 > ukuran * 3) ukuran *= 2;
+    if (ukuran != slot_.size()) return tumbuh(ukuran);
+    tempatkan(dari);
+  }
+
+  // Of a table whose entries are all placed (`susun`).
+  const BarisTagihan* cari(std::string_view id) const {
+    if (entri_.empty()) return nullptr;
+    const uint64_t h = hash_kunci(id);
+    for (size_t i = h & (slot_.size() - 1);; i = (i + 1) & (slot_.size() - 1)) {
+      const Slot s = slot_[i];
+      if (s.nomor == 0) return nullptr;
+      if (s.tanda == tanda(h) && sama(entri_[s.nomor - 1], id)) return &entri_[s.nomor - 1].v;
+    }
+  }
+
+  // Each line's item in the order it was made.
+  template <class F>
+  void setiap(F&& f) const {
+    for (const Entri& e : entri_) f(kunci(e));
+  }
+
+  // The lines of `n` items at once (at most SEKALIGUS; `hasil[i]` none
+  // where the item has no line): each step over all of them before the
+  // next, the slots, then the entries they name, then the keys' test, so
+  // that their waits on memory overlap.
+  static constexpr size_t SEKALIGUS = 32;
+  void cari_sekaligus(const std::string_view* id, const BarisTagihan** hasil, size_t n) const {
+    if (entri_.empty()) {
+      std::fill(hasil, hasil + n, nullptr);
+      return;
+    }
+    std::array<uint64_t, SEKALIGUS> h;
+    std::array<uint32_t, SEKALIGUS> nomor;
+    for (size_t i = 0; i < n; ++i) h[i] = hash_kunci(id[i]);
+    for (size_t i = 0; i < n; ++i) nomor[i] = slot_[h[i] & (slot_.size() - 1)].nomor;
+    uint32_t ada = 0;  // read so that the entries' loads are not left out
+    for (size_t i = 0; i < n; ++i)
+      if (nomor[i]) ada += entri_[nomor[i] - 1].panjang;
+    asm volatile("" : : "r"(ada));
+    for (size_t i = 0; i < n; ++i) {
+      const Slot s = slot_[h[i] & (slot_.size() - 1)];
+      if (s.nomor == 0) hasil[i] = nullptr;
+      else if (s.tanda == tanda(h[i]) && sama(entri_[s.nomor - 1], id[i])) hasil[i] = &entri_[s.nomor - 1].v;
+      else hasil[i] = cari(id[i]);
+    }
+  }
+
+ private:
+  struct Slot {
+    uint32_t tanda = 0;  // the upper half of the key's hash
+    uint32_t nomor = 0;  // 1 + the entry's place; 0: empty
+  };
+  struct Entri {
+    char k[40];            // the key's first bytes
+    uint32_t panjang = 0;  // the key's length
+    uint32_t sisa = 0;     // 1 + its place in panjang_ when longer than k
+    BarisTagihan v;
+  };
+  static uint64_t hash_kunci(std::string_view k) { return PetaTeks<char>::hash_kunci(k); }
+  static uint32_t tanda(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
+  std::string_view kunci(const Entri& e) const {
+    return e.sisa ? std::string_view(panjang_[e.sisa - 1]) : std::string_view(e.k, e.panjang);
+  }
+  bool sama(const Entri& e, std::string_view id) const {
+    return e.panjang == id.size() && (e.sisa ? panjang_[e.sisa - 1] == id : std::memcmp(e.k, id.data(), id.size()) == 0);
+  }
+  Entri& entri_baru(std::string_view id) {
+    Entri& e = entri_.emplace_back();
+    e.panjang = static_cast<uint32_t>(id.size());
+    std::memcpy(e.k, id.data(), std::min(id.size(), sizeof e.k));
+    if (id.size() > sizeof e.k) {
+      panjang_.emplace_back(id);
+      e.sisa = static_cast<uint32_t>(panjang_.size());
+    }
+    return e;
+  }
+  void tumbuh(size_t ukuran) {
+    slot_.assign(ukuran, Slot{});
+    belum_ = 0;
+    tempatkan(0);
+  }
+  // The entries from `dari` on put in their slots, each slot touched
+  // JARAK entries before it is written.
+  void tempatkan(size_t dari) {
+    constexpr size_t JARAK = 16;
+    const size_t n = entri_.size(), topeng = slot_.size() - 1;
+    std::array<uint64_t, JARAK> hash{};
+    for (size_t e = dari; e < std::min(n, dari + JARAK); ++e) {
+      hash[e % JARAK] = hash_kunci(kunci(entri_[e]));
+      __builtin_prefetch(&slot_[hash[e % JARAK] & topeng], 1);
+    }
+    for (size_t e = dari; e < n; ++e) {
+      const uint64_t h = hash[e % JARAK];
+      if (e + JARAK < n) {
+        hash[e % JARAK] = hash_kunci(kunci(entri_[e + JARAK]));
+        __builtin_prefetch(&slot_[hash[e % JARAK] & topeng], 1);
+      }
+      size_t i = h & topeng;
+      while (slot_[i].nomor != 0) i = (i + 1) & topeng;
+      slot_[i] = {tanda(h), static_cast<uint32_t>(e + 1)};
+    }
+  }
+
+  std::vector<Slot> slot_;
+  std::vector<Entri> entri_;
+  std::deque<std::string> panjang_;  // the keys longer than an entry holds
+  size_t belum_ = 0;                 // the last entries made, not placed yet
+};
+
 // Which of an open bill's lines a reader takes, by their place in the
 // estimate: the totals are the same whichever, and a line not taken is
 // never put together (a screen reads a hundred of fifty thousand).
@@ -603,7 +817,7 @@ inline constexpr PilihBaris SEMUA_BARIS{}, TANPA_BARIS{0, 0};
 // taken; past the last of those only the order of the places holds.
 template <class F>
 Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> tiap_item_jarang(const RabJalan& rab,
-                                                                         const PetaTeks<BarisTagihan>& baris,
+                                                                         const TabelBarisTagihan& baris,
                                                                          const TerminLalu& lalu, PilihBaris pilih,
                                                                          size_t& ke, F&& f) {
   using Hasil = std::optional<std::pair<JumlahRabLihat, size_t>>;
@@ -616,7 +830,7 @@ Bantu<std::optional<std::pair<JumlahRabLihat, size_t>>> tiap_item_jarang(const R
   PenulisJson w(nama);
   w.buka_larik();
   size_t n = 0;
-  baris.setiap([&](std::string_view id, const BarisTagihan&) { w.teks(id), ++n; });
+  baris.setiap([&](std::string_view id) { w.teks(id), ++n; });
   for (const auto& [id, v] : lalu.vol_sd)
     if (v > EPS_VOLUME && !baris.cari(id)) w.teks(id), ++n;
   if (n > batas) return Hasil{};
@@ -676,7 +890,7 @@ struct HitungTerbuka {
   size_t dari = 0, jumlah_baris = 0;
   double sub = 0;
   std::optional<json> item;  // every line's tree, when the calculation built it
-  PetaTeks<BarisTagihan> baris_tagihan;  // what the lines' texts view
+  TabelBarisTagihan baris_tagihan;  // what the lines' texts view
   // The taken lines' texts and section names, where the estimate's are
   // gone after its walk: a deque never moves what it holds.
   std::deque<std::string> teks;
@@ -705,7 +919,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   // compares it (a second query for it alone walked every line again), in
   // one table looked up once per item.
   HitungTerbuka h;
-  PetaTeks<BarisTagihan>& baris_tagihan = h.baris_tagihan;
+  TabelBarisTagihan& baris_tagihan = h.baris_tagihan;
   baris_tagihan.reserve(jumlah_baris);
   auto simpan_teks = [&h](std::string_view t) { return t.empty() ? std::string_view() : std::string_view(h.teks.emplace_back(t)); };
   {
@@ -713,7 +927,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
         "SELECT item_id, volume, keterangan, mos_vol, mos_ket, mos_vol > 0 FROM termin_item WHERE termin_id = ?1"));
     PASTIKAN(st.ikat(1, id));
     while (COBA(st.langkah())) {
-      BarisTagihan& b = baris_tagihan[st.kolom_teks_lihat(0)];
+      BarisTagihan& b = baris_tagihan.tambah_baru(st.kolom_teks_lihat(0));
       if (st.kolom_int(5) != 0) {
         b.mos = st.kolom_real(3);
         b.mos_ket = simpan_teks(st.kolom_teks_lihat(4));
@@ -721,6 +935,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
       b.vol = st.kolom_real(1);
       b.ket = simpan_teks(st.kolom_teks_lihat(2));
     }
+    baris_tagihan.susun();
   }
   const double p_mos = s.mos_persen.value_or(0);
 
@@ -729,9 +944,9 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
 
   static const BarisTagihan TANPA_BARIS_TAGIHAN;
   // An item's line, its texts viewing the bill's line and the estimate.
+  // `f`: the bill's line for the item, none when it has none.
   auto baris_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
-                        std::string_view uraian, std::string_view satuan) {
-    const BarisTagihan* f = baris_tagihan.cari(item_id);
+                        std::string_view uraian, std::string_view satuan, const BarisTagihan* f) {
     if (!f) f = &TANPA_BARIS_TAGIHAN;
     return BarisHitung{&nama_bagian, item_id, no, uraian, satuan, f->mos_ket, f->ket, hs, vk,
                        f->mos, hs * f->mos * p_mos / 100, vol_lalu(item_id), f->vol};
@@ -745,8 +960,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
   size_t ke = 0;  // the item's place in the estimate
   // One item at its place `ke_item`, in the estimate's order.
   auto olah = [&](size_t ke_item, const json& nama_bagian, std::string_view item_id, double hs, double vk,
-                  std::string_view no, std::string_view uraian, std::string_view satuan) {
-    const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan);
+                  std::string_view no, std::string_view uraian, std::string_view satuan, const BarisTagihan* f) {
+    const BarisHitung b = baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan, f);
     const double vl = b.vl;
     // The period's volume as typed volumes subtract: 60 − 62.4 is −2.4,
     // not the binary remainder's −2.3999999999999986.
@@ -782,34 +997,42 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
     }
     nilai_sd += b.vol_sd * hs;
   };
-  // Each item is taken up three items after it came: the bill's line for
-  // it is looked up in a table of one entry per item, at random, and the
-  // three steps between bring its slot, its entry and its key into the
-  // cache while SQLite reads the next rows. The items go through in their
-  // order all the same; the last three after the walk. Of the walked
-  // estimate the item's texts are kept meanwhile (its own are gone after
-  // the call), in room reused item after item, and its section's name once
-  // per section (the walk's is gone after it).
+  // The items are taken up in batches: the bill's line for each is looked
+  // up in a table of one entry per item, at random, and a look-up waits on
+  // memory for its slot and then its entry. A batch's slots are read one
+  // after another, then its entries, so that their waits overlap instead of
+  // following each other, item after item (a software prefetch a few items
+  // ahead did not hide them). The items go through in their order all the
+  // same; the last batch after the walk. Of the walked estimate the item's
+  // texts are kept meanwhile (its own are gone after the call), in room
+  // reused batch after batch, and its section's name once per section (the
+  // walk's is gone after it).
   struct Tunda {
     const json* bagian;
     std::string_view item_id, no, uraian, satuan;
     std::string teks[4];
     double hs, vk;
     size_t ke;
-    uint64_t kunci;
   };
-  constexpr size_t ANTRE = 4;
+  constexpr size_t ANTRE = TabelBarisTagihan::SEKALIGUS;
   std::array<Tunda, ANTRE> antre{};
-  size_t masuk = 0, keluar = 0;
+  std::array<std::string_view, ANTRE> id_antre;
+  std::array<const BarisTagihan*, ANTRE> baris_antre;
+  size_t masuk = 0;
   const json* bagian_walk = nullptr;  // the walk's section whose name was kept last
-  auto ambil = [&] {
-    const Tunda& x = antre[keluar++ % ANTRE];
-    olah(x.ke, *x.bagian, x.item_id, x.hs, x.vk, x.no, x.uraian, x.satuan);
+  auto habiskan = [&] {
+    for (size_t i = 0; i < masuk; ++i) id_antre[i] = antre[i].item_id;
+    baris_tagihan.cari_sekaligus(id_antre.data(), baris_antre.data(), masuk);
+    for (size_t i = 0; i < masuk; ++i) {
+      const Tunda& x = antre[i];
+      olah(x.ke, *x.bagian, x.item_id, x.hs, x.vk, x.no, x.uraian, x.satuan, baris_antre[i]);
+    }
+    masuk = 0;
   };
   auto per_item = [&](const json& nama_bagian, std::string_view item_id, double hs, double vk, std::string_view no,
                       std::string_view uraian, std::string_view satuan) {
-    if (masuk - keluar == ANTRE - 1) ambil();
-    Tunda& x = antre[masuk % ANTRE];
+    if (masuk == ANTRE) habiskan();
+    Tunda& x = antre[masuk];
     x.bagian = &nama_bagian;
     if constexpr (TEKS_SEMENTARA<Rab>) {
       if (bagian_walk != &nama_bagian) {
@@ -825,14 +1048,7 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
     }
     x.hs = hs, x.vk = vk;
     x.ke = ke++;
-    x.kunci = PetaTeks<BarisTagihan>::hash_kunci(item_id);
-    baris_tagihan.sentuh_slot(x.kunci);
-    if (masuk - keluar >= 1) baris_tagihan.sentuh_entri(antre[(masuk - 1) % ANTRE].kunci);
-    if (masuk - keluar >= 2) baris_tagihan.sentuh_kunci(antre[(masuk - 2) % ANTRE].kunci);
     ++masuk;
-  };
-  auto habiskan = [&] {
-    while (keluar < masuk) ambil();
   };
   // Of the walked estimate a reader of some lines or none walks only what
   // the bill names; a reader of every line walks every item anyway.
@@ -940,7 +1156,8 @@ Bantu<HitungTerbuka> hitung_terbuka(Db& db, const json& t, const Sumber& sumber,
       semua.reserve(h.jumlah_baris);
       PASTIKAN(tiap_item_rab(rab, [&](const json& nama_bagian, std::string_view item_id, double hs, double vk,
                                       std::string_view no, std::string_view uraian, std::string_view satuan) {
-        semua.push_back(baris_json(baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan), sub));
+        semua.push_back(
+            baris_json(baris_item(nama_bagian, item_id, hs, vk, no, uraian, satuan, baris_tagihan.cari(item_id)), sub));
       }));
       item = json(std::move(semua));
     }

@@ -482,6 +482,7 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
 
   void sesudah_tulis() {
     sisa_.reset();
+    if (respons_.kembalikan_isi) respons_.kembalikan_isi(std::move(respons_.isi));
     // Moved out rather than assigned over: a string assigned an empty one
     // keeps its storage, so every kept-alive connection went on holding the
     // largest reply it had sent (eight connections, eight downloads' worth).

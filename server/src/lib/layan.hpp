@@ -56,6 +56,9 @@ struct Respons {
   bool boleh_kompres = true;
   // Held until the reply has been written (or its connection has ended).
   std::shared_ptr<void> jatah;
+  // Where the body goes once it has been written, when not simply freed:
+  // a large reply's room kept for the next one.
+  std::function<void(std::string&&)> kembalikan_isi;
   // Set when the request cannot be answered yet: it is answered again once
   // this says so (it is asked every few milliseconds, and must be cheap).
   // Meanwhile its connection holds no thread.

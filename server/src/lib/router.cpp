@@ -18,6 +18,7 @@
 #include "inti/src/arahkan/arahkan.hpp"
 #include "inti/src/arahkan/daftar_operasi.hpp"
 #include "inti/src/lib/jatah_balasan.hpp"
+#include "inti/src/lib/ruang_balasan.hpp"
 #include "server/src/lib/api.hpp"
 #include "server/src/lib/jaga.hpp"
 #include "server/src/lib/kantor.hpp"
@@ -166,6 +167,8 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
       if (kerja_besar || j.isi.size() >= (1u << 20)) malloc_trim(0);
       res.status = j.status;
       res.isi = std::move(j.isi);
+      // A large reply's room serves the next one once this is written.
+      if (res.isi.capacity() >= RUANG_BALASAN_MIN) res.kembalikan_isi = kembalikan_ruang_balasan;
       res.tipe = std::move(j.tipe);
       res.jatah = std::move(j.jatah);
       // The window's replies cross no network: compressing them (up to
