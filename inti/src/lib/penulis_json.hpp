@@ -106,6 +106,8 @@ class PenulisJson {
   // will write: a large reply grown by doubling copies itself each time,
   // into fresh memory.
   void cadangkan(size_t n) { ke_.reserve(ke_.size() + n); }
+  // How much has been written so far.
+  size_t ukuran() const { return ke_.size(); }
 
   template <class T>
   void atau_kosong(const std::optional<T>& v) {
