@@ -1,9 +1,12 @@
 // JSON text written straight from values, byte for byte as the reply writer would dump the same tree.
 #include "inti/src/lib/penulis_json.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "inti/src/lib/base64.hpp"
@@ -143,6 +146,23 @@ void PenulisJson::nilai(const json& v) {
   pisah();
   koma_ = true;
   tulis_lewat_pustaka(ke_, v);
+}
+
+// A reply of megabytes is written into memory fresh from the system (a
+// block that large is mapped for it alone, and unmapped or trimmed once the
+// reply is sent): touched 4 KiB at a time, its pages cost a fault each,
+// about a tenth of a second per hundred megabytes on a virtual machine.
+// Marked for huge pages, the same room costs one fault per 2 MiB.
+void PenulisJson::cadangkan(size_t n) {
+  const size_t lama = ke_.capacity();
+  ke_.reserve(ke_.size() + n);
+  if (ke_.capacity() == lama || ke_.capacity() < RUANG_HALAMAN_BESAR) return;
+  constexpr uintptr_t HALAMAN = uintptr_t{2} << 20;
+  const auto awal = reinterpret_cast<uintptr_t>(ke_.data());
+  const uintptr_t dari = (awal + HALAMAN - 1) & ~(HALAMAN - 1);
+  const uintptr_t sampai = (awal + ke_.capacity()) & ~(HALAMAN - 1);
+  // Only a hint: where the system has none to give, the pages are small.
+  if (sampai > dari) (void)madvise(reinterpret_cast<void*>(dari), sampai - dari, MADV_HUGEPAGE);
 }
 
 }  // namespace kestrova

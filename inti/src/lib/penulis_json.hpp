@@ -105,7 +105,9 @@ class PenulisJson {
   // Room for `n` more bytes, for a writer that knows about how much it
   // will write: a large reply grown by doubling copies itself each time,
   // into fresh memory.
-  void cadangkan(size_t n) { ke_.reserve(ke_.size() + n); }
+  void cadangkan(size_t n);
+  // From this much room on, cadangkan asks for it in huge pages.
+  static constexpr size_t RUANG_HALAMAN_BESAR = size_t{8} << 20;
   // How much has been written so far.
   size_t ukuran() const { return ke_.size(); }
 
