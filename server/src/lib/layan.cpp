@@ -380,8 +380,10 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
       r.isi = "Kesalahan di server.";
     }
     if (r.siap_ulang) return sisihkan(std::move(per), std::move(r.siap_ulang));
+    std::function<void()> sesudah = std::move(r.sesudah_kirim);
     siapkan(per, std::move(r));
     kirim_langsung();
+    if (sesudah) sesudah();
   }
 
   // A request that cannot be answered yet waits on a timer of its
