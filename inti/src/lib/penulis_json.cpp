@@ -1,9 +1,11 @@
 // JSON text written straight from values, byte for byte as the reply writer would dump the same tree.
 #include "inti/src/lib/penulis_json.hpp"
 
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "inti/src/lib/base64.hpp"

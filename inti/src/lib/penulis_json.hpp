@@ -121,6 +121,8 @@ class PenulisJson {
   // into fresh memory. Large room is taken from an earlier reply's where
   // one is held (ruang_balasan.hpp), the little written so far copied in.
   void cadangkan(size_t n);
+  // How much has been written so far.
+  size_t ukuran() const { return ke_.size(); }
 
   template <class T>
   void atau_kosong(const std::optional<T>& v) {

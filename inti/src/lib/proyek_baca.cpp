@@ -144,6 +144,20 @@ bool arg_angka_berbeda(const json& args, std::string_view kunci, double tersimpa
   return std::fabs(*baru - tersimpan) > 1e-9;
 }
 
+Bantu<PetaTeks<BarisHarga>> daftar_harga_komponen(Db& db, std::string_view proyek_id) {
+  PetaTeks<BarisHarga> daftar;
+  auto st = COBA(db.siapkan("SELECT kode, nama, satuan, jenis, harga FROM harga WHERE proyek_id = ?1"));
+  PASTIKAN(st.ikat(1, proyek_id));
+  while (COBA(st.langkah())) {
+    BarisHarga& b = daftar[st.kolom_teks_lihat(0)];
+    b.nama = st.kolom_teks(1);
+    b.satuan = st.kolom_teks(2);
+    b.jenis = st.kolom_teks(3);
+    b.harga = st.kolom_real(4);
+  }
+  return daftar;
+}
+
 Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id) {
   TabelHargaAhsp tabel;
   PASTIKAN(jumlahkan_harga_ahsp(db, proyek_id, [&tabel](std::string_view kode) -> HargaDasar& { return tabel[kode]; }));

@@ -121,6 +121,17 @@ class DasarAnalisa {
 // Analysis code → its base price; an analysis without lines has no entry.
 using TabelHargaAhsp = PetaTeks<HargaDasar>;
 
+// A component's row of the project's price list.
+struct BarisHarga {
+  std::string nama, satuan, jenis;
+  double harga = 0;
+};
+// The project's price list by component code, in one read: for a reader of
+// every analysis line, which would otherwise find each line's row in the
+// list's index (a search and a row read per line, most of such a read).
+// A line whose code has no entry has no row in the list.
+Bantu<PetaTeks<BarisHarga>> daftar_harga_komponen(Db& db, std::string_view proyek_id);
+
 // The base price of every analysis of the project (reads only).
 Bantu<TabelHargaAhsp> harga_ahsp(Db& db, std::string_view proyek_id);
 // The same for the analyses whose codes the JSON array `kode_json` names,

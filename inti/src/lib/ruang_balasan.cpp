@@ -1,7 +1,10 @@
 // The room of large reply texts kept from one reply to the next.
 #include "inti/src/lib/ruang_balasan.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -19,12 +22,28 @@ struct Kolam {
   // freed; room never given back (a connection that ended) drops out
   // when DIPINJAM more have been handed out since.
   std::deque<const char*> dipinjam;
+  std::chrono::steady_clock::time_point terakhir_diambil{};
 };
 constexpr std::size_t DIPINJAM = 64;
 
 Kolam& kolam() {
   static Kolam k;
   return k;
+}
+
+// Room made fresh is memory fresh from the system (a block that large is
+// mapped for it alone): touched 4 KiB at a time, its pages cost a fault
+// each, about a tenth of a second per hundred megabytes on a virtual
+// machine. Marked for huge pages, the same room costs one fault per 2 MiB.
+void buat_ruang(std::string& s, std::size_t n) {
+  s.reserve(n);
+  if (s.capacity() < RUANG_HALAMAN_BESAR) return;
+  constexpr uintptr_t HALAMAN = uintptr_t{2} << 20;
+  const auto awal = reinterpret_cast<uintptr_t>(s.data());
+  const uintptr_t dari = (awal + HALAMAN - 1) & ~(HALAMAN - 1);
+  const uintptr_t sampai = (awal + s.capacity()) & ~(HALAMAN - 1);
+  // Only a hint: where the system has none to give, the pages are small.
+  if (sampai > dari) (void)madvise(reinterpret_cast<void*>(dari), sampai - dari, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -38,6 +57,7 @@ std::string ambil_ruang_balasan(std::size_t n) {
   Kolam& k = kolam();
   {
     std::lock_guard g(k.kunci);
+    k.terakhir_diambil = std::chrono::steady_clock::now();
     auto it = std::find_if(k.ruang.begin(), k.ruang.end(), [n](const std::string& r) { return r.capacity() >= n; });
     if (it != k.ruang.end()) {
       s = std::move(*it);
@@ -45,7 +65,7 @@ std::string ambil_ruang_balasan(std::size_t n) {
       k.ditahan -= s.capacity();
     }
   }
-  if (s.capacity() < n) s.reserve(n);  // none held that large: made, outside the lock
+  if (s.capacity() < n) buat_ruang(s, n);  // none held that large: made, outside the lock
   std::lock_guard g(k.kunci);
   if (k.dipinjam.size() == DIPINJAM) k.dipinjam.pop_front();
   k.dipinjam.push_back(s.data());
@@ -89,6 +109,17 @@ void lepas_ruang_balasan() {
     lepas.swap(k.ruang);
     k.ditahan = 0;
     k.dipinjam.clear();
+  }
+}
+
+void lepas_ruang_balasan_diam(std::chrono::steady_clock::duration diam) {
+  Kolam& k = kolam();
+  std::vector<std::string> lepas;
+  {
+    std::lock_guard g(k.kunci);
+    if (k.ruang.empty() || std::chrono::steady_clock::now() - k.terakhir_diambil < diam) return;
+    lepas.swap(k.ruang);
+    k.ditahan = 0;
   }
 }
 

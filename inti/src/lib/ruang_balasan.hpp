@@ -9,9 +9,11 @@
 // What stays held while nothing is read is bounded: at most
 // RUANG_BALASAN_DITAHAN bytes of room in all, an eighth of the default
 // budget of large working sets (jatah_balasan.hpp), which the room a read
-// writes its reply into is part of.
+// writes its reply into is part of; and once no large reply has been
+// written for a while, none (lepas_ruang_balasan_diam).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -20,6 +22,8 @@ namespace kestrova {
 // Room from this size on is kept; smaller blocks come from the heap anyway.
 inline constexpr std::size_t RUANG_BALASAN_MIN = std::size_t{1} << 20;
 inline constexpr std::size_t RUANG_BALASAN_DITAHAN = std::size_t{128} << 20;
+// Room made from this size on is asked for in huge pages.
+inline constexpr std::size_t RUANG_HALAMAN_BESAR = std::size_t{8} << 20;
 
 // An empty text with room for at least `n` bytes: the smallest room held
 // that is as large, else room made for it.
@@ -34,5 +38,8 @@ void kembalikan_ruang_balasan(std::string&& s);
 std::size_t ruang_balasan_ditahan();
 // Gives up all the room held.
 void lepas_ruang_balasan();
+// Gives up all the room held when none has been taken for `diam`: a
+// program left open after a large read does not keep its room for good.
+void lepas_ruang_balasan_diam(std::chrono::steady_clock::duration diam);
 
 }  // namespace kestrova

@@ -44,5 +44,17 @@ TEST(RuangBalasan, DiambilKembaliDanDibatasi) {
   lepas_ruang_balasan();
 }
 
+// Room held is given up only once nothing has taken any for the time asked.
+TEST(RuangBalasan, DilepasSetelahDiam) {
+  lepas_ruang_balasan();
+  kembalikan_ruang_balasan(ambil_ruang_balasan(std::size_t{2} << 20));
+  ASSERT_GT(ruang_balasan_ditahan(), 0u);
+  lepas_ruang_balasan_diam(std::chrono::hours(1));
+  EXPECT_GT(ruang_balasan_ditahan(), 0u);
+  lepas_ruang_balasan_diam(std::chrono::seconds(0));
+  EXPECT_EQ(ruang_balasan_ditahan(), 0u);
+  lepas_ruang_balasan();
+}
+
 }  // namespace
 }  // namespace kestrova

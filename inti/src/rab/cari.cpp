@@ -379,22 +379,29 @@ constexpr const char* SQL_KOMPONEN =
     "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis, k.ahsp_kode FROM ahsp_komp k "
     "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode ";
 
-// Adds the current component row to `r` (its line and its amount to the
-// base price); the line's strings reuse those of an earlier analysis.
-void tambah_komponen(Pernyataan& st, RinciAhsp& r, size_t& n) {
-  const double koef = st.kolom_real(1);
-  const double h = st.kolom_real(5);
+// Adds a line of `r` (its amount to the base price): its component's code
+// and coefficient, and the name, unit, kind and price it is shown with; the
+// line's strings reuse those of an earlier analysis.
+void tambah_komponen(RinciAhsp& r, size_t& n, std::string_view kode, double koef, std::string_view nama,
+                     std::string_view satuan, std::string_view jenis, double h) {
   const double jumlah = koef * h;
   if (std::isfinite(jumlah)) r.jumlah_dasar.tambah(jumlah);
   if (n == r.komponen.size()) r.komponen.emplace_back();
   KomponenRinci& k = r.komponen[n++];
-  k.kode.assign(st.kolom_teks_lihat(0));
-  k.nama.assign(st.kolom_null(2) ? st.kolom_teks_lihat(3) : st.kolom_teks_lihat(2));
-  k.satuan.assign(st.kolom_teks_lihat(4));
-  k.jenis.assign(st.kolom_teks_lihat(6));
+  k.kode.assign(kode);
+  k.nama.assign(nama);
+  k.satuan.assign(satuan);
+  k.jenis.assign(jenis);
   k.koef = koef;
   k.harga = h;
   k.jumlah = jumlah;
+}
+
+// The same from the current row of SQL_KOMPONEN.
+void tambah_komponen(Pernyataan& st, RinciAhsp& r, size_t& n) {
+  tambah_komponen(r, n, st.kolom_teks_lihat(0), st.kolom_real(1),
+                  st.kolom_null(2) ? st.kolom_teks_lihat(3) : st.kolom_teks_lihat(2), st.kolom_teks_lihat(4),
+                  st.kolom_teks_lihat(6), st.kolom_real(5));
 }
 
 // The analysis's totals once its lines are in.
@@ -442,25 +449,26 @@ Bantu<void> tiap_ahsp_dipakai(Db& db, std::string_view proyek_id,
   // and their lines along their keys: in that order nothing is sorted and
   // every line is met beside its neighbours, where ordering all lines by
   // group took a sort of every line after reading them in the order of the
-  // components' index.
+  // components' index. Each line's row of the price list comes from the
+  // list read once (a line without one is not shown, as with a join).
   auto a = COBA(db.siapkan(
       "WITH pakai AS (SELECT ahsp_kode, count(*) AS n FROM item WHERE proyek_id = ?1 AND ahsp_kode IS NOT NULL "
       "GROUP BY ahsp_kode) "
       "SELECT a.kode, a.uraian, a.satuan, a.sumber, a.asal, a.catatan, p.n, a.sumber = 'pupr' FROM ahsp a "
       "JOIN pakai p ON p.ahsp_kode = a.kode WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode"));
   auto k = COBA(db.siapkan(
-      "SELECT k.kode, k.koef, k.nama_alt, h.nama, h.satuan, h.harga, h.jenis, k.ahsp_kode, a.sumber = 'pupr' "
+      "SELECT k.kode, k.koef, k.nama_alt, k.ahsp_kode, a.sumber = 'pupr' "
       "FROM ahsp a CROSS JOIN ahsp_komp k ON k.proyek_id = a.proyek_id AND k.ahsp_kode = a.kode "
-      "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
       "WHERE a.proyek_id = ?1 AND (a.sumber = 'pupr') IS ?2 ORDER BY a.kode, k.urut"));
   PASTIKAN(a.ikat(1, proyek.id));
+  const PetaTeks<BarisHarga> harga = COBA(daftar_harga_komponen(db, proyek.id));
   auto grup = [](const Pernyataan& st, int i) -> int64_t { return st.kolom_null(i) ? -1 : st.kolom_int(i); };
   // Where the current line stands against the analysis (group, code):
   // below 0 before it, 0 its own.
   auto banding = [&](int64_t g, std::string_view kode) {
-    int64_t gk = grup(k, 8);
+    int64_t gk = grup(k, 4);
     if (gk != g) return gk < g ? -1 : 1;
-    int c = k.kolom_teks_lihat(7).compare(kode);
+    int c = k.kolom_teks_lihat(3).compare(kode);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
   RinciAhsp r;
@@ -480,7 +488,9 @@ Bantu<void> tiap_ahsp_dipakai(Db& db, std::string_view proyek_id,
     r.jumlah_dasar.kosongkan();
     size_t n = 0;
     while (ada_baris && banding(g, r.kode) == 0) {
-      tambah_komponen(k, r, n);
+      if (const BarisHarga* h = harga.cari(k.kolom_teks_lihat(0)))
+        tambah_komponen(r, n, k.kolom_teks_lihat(0), k.kolom_real(1), k.kolom_null(2) ? h->nama : k.kolom_teks_lihat(2),
+                        h->satuan, h->jenis, h->harga);
       ada_baris = COBA(k.langkah());
     }
     r.uraian = a.kolom_json(1);

@@ -292,6 +292,7 @@ TEST_F(CariAhsp, RinciDipakaiSamaDenganRinciSatuDalamUrutanDaftar) {
   }
   komp("p1", "A.1", 2, "M.1", 0.5);
   komp("p1", "A.1", 0, "M.1", 4);    // comes first by its place
+  komp("p1", "A.1", 3, "X.9", 7);    // no price row: left out
   komp("p2", "A.2", 2, "L.01", 9);   // another project's line
   ahsp("p1", "A.3");                 // no component lines at all
   ahsp("p1", "A.0");                 // lines, but no item uses it

@@ -39,7 +39,10 @@ HasilOperasi kebutuhan(Db& db, const json& args) {
   // line whose component has a price row in the project. The lines are read
   // once per analysis and applied item by item, in the items' order and each
   // analysis's line order: the same sums, added in the same order, as
-  // joining every item to its lines, without sorting that product.
+  // joining every item to its lines, without sorting that product. Each
+  // line's row of the price list comes from the list read once; a line
+  // without one counts for nothing.
+  const PetaTeks<BarisHarga> harga = COBA(daftar_harga_komponen(db, proyek_id));
   std::vector<Komponen> daftar;
   PetaTeks<size_t> posisi;  // 1 + the component's place in `daftar`; 0: not yet there
   struct Baris {
@@ -49,8 +52,7 @@ HasilOperasi kebutuhan(Db& db, const json& args) {
   PetaTeks<std::vector<Baris>> baris_analisa;
   {
     auto st = COBA(db.siapkan(
-        "SELECT k.ahsp_kode, k.kode, h.nama, h.satuan, h.jenis, h.harga, k.koef "
-        "FROM ahsp_komp k JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
+        "SELECT k.ahsp_kode, k.kode, k.koef FROM ahsp_komp k "
         "WHERE k.proyek_id = ?1 AND k.ahsp_kode IN (SELECT i.ahsp_kode FROM item i JOIN bagian b ON b.id = i.bagian_id "
         "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND (?2 IS NULL OR i.bagian_id = ?2)) "
         "ORDER BY k.ahsp_kode, k.urut"));
@@ -58,16 +60,19 @@ HasilOperasi kebutuhan(Db& db, const json& args) {
     std::vector<Baris>* isi = nullptr;
     std::string kode_analisa;
     while (COBA(st.langkah())) {
+      const std::string_view kode = st.kolom_teks_lihat(1);
+      const BarisHarga* h = harga.cari(kode);
+      if (!h) continue;
       if (!isi || st.kolom_teks_lihat(0) != kode_analisa) {
         kode_analisa = st.kolom_teks(0);
         isi = &baris_analisa[kode_analisa];
       }
-      size_t& tempat = posisi[st.kolom_teks_lihat(1)];
+      size_t& tempat = posisi[kode];
       if (tempat == 0) {
-        daftar.push_back({st.kolom_teks(1), st.kolom_teks(2), st.kolom_teks(3), st.kolom_teks(4), st.kolom_real(5), 0});
+        daftar.push_back({std::string(kode), h->nama, h->satuan, h->jenis, h->harga, 0});
         tempat = daftar.size();
       }
-      isi->push_back({tempat - 1, st.kolom_real(6)});
+      isi->push_back({tempat - 1, st.kolom_real(2)});
     }
   }
   {

@@ -557,7 +557,7 @@ struct KeTeks {
   int64_t revisi = 0;
   std::string bagian;
   std::optional<PenulisJson> wb;
-  size_t ke = 0, awal_bagian = 0, jumlah_bagian = 0, jumlah_semua = 0;
+  size_t ke = 0, awal_bagian = 0, jumlah_bagian = 0, jumlah_semua = 0, awal_item = 0;
   PenulisJson& t() { return rentang ? *wb : w; }
 
   // Room for the whole reply at once (an item takes about 300 bytes):
@@ -567,6 +567,18 @@ struct KeTeks {
     jumlah_semua = jumlah_item;
     const size_t n = rentang ? std::min(jumlah_item, rentang->sampai - std::min(rentang->sampai, rentang->dari)) : jumlah_item;
     w.cadangkan(n * 320 + 1024);
+    awal_item = w.ukuran();
+  }
+  // The guess above, checked against the first items written: items with
+  // longer texts (or the longer numbers of thousands of sections) outgrow
+  // it near the end, and the whole reply is then copied into room twice its
+  // size. Made good now, while only those first items would move. Room not
+  // written to is never touched, so a margin costs no memory.
+  static constexpr size_t CONTOH_ITEM = 256;
+  void perkirakan_sisa() {
+    const size_t per_item = (w.ukuran() - awal_item) / CONTOH_ITEM;
+    const size_t sisa = jumlah_semua - CONTOH_ITEM;
+    w.cadangkan(sisa * per_item + sisa * per_item / 8 + 1024);
   }
   void bagian_mulai(const json& b) {
     ++jumlah_bagian;
@@ -603,6 +615,7 @@ struct KeTeks {
     w.kunci("vol_kontrak").atau_kosong(it.vol_kontrak);
     w.kunci("volume").angka(it.volume);
     w.tutup_objek();
+    if (!rentang && ke == CONTOH_ITEM && jumlah_semua > CONTOH_ITEM) perkirakan_sisa();
   }
   void bagian_selesai(const json& b, const std::string& romawi, double jumlah) {
     PenulisJson& w = t();

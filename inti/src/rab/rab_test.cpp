@@ -571,6 +571,23 @@ TEST_F(HitungRab, TeksSamaDenganPohonByteDemiByte) {
 // totals to the bit, and the schedule's reply byte for byte. Before the
 // sum is brought up to date (a note pending) the lines price it, and the
 // kept prices, now stale, must not; after, the kept prices do.
+// Room for the text is guessed from the count of items, then checked
+// against the first 256 written: items far longer after them (or far
+// shorter) still give the tree's bytes.
+TEST_F(HitungRab, TeksBesarSamaDenganPohonWalauItemnyaMemanjang) {
+  proyek("p");
+  harga("p", "L.01", 100);
+  ahsp("p", "A");
+  komp("p", "A", 1, "L.01", 1);
+  for (int b = 1; b <= 3; ++b) bagian("b" + std::to_string(b), "p", b);
+  for (int i = 1; i <= 700; ++i) item("i" + std::to_string(i), "p", "b" + std::to_string(1 + i / 300), i, "A", i);
+  sql("UPDATE item SET uraian = uraian || ' ' || printf('%.*c', 1500, 'x') WHERE CAST(substr(id, 2) AS INTEGER) > 256");
+  const auto teks = hitung_rab_teks(db, "p");
+  ASSERT_TRUE(teks) << teks.error();
+  EXPECT_GT(teks->size(), size_t{444 * 1500});
+  EXPECT_EQ(*teks, tulis(rab("p")));
+}
+
 TEST_F(HitungRab, HargaTersimpanSamaDenganDariBaris) {
   proyek("p", 12.5, 11, 50);
   bagian("b1", "p", 1);

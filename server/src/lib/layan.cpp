@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include "inti/src/lib/ruang_balasan.hpp"
 #include "server/src/aset/aset.hpp"
 
 #include <pthread.h>
@@ -154,6 +155,9 @@ std::optional<std::pair<std::string, const char*>> kompres(const Permintaan& per
 
 }  // namespace
 
+// How long the room of large replies stays held with nothing taking it.
+constexpr std::chrono::seconds RUANG_DIAM{30};
+
 struct ServerHttp::Inti {
   Penangan tangani;
   Perapi rapikan;
@@ -164,7 +168,10 @@ struct ServerHttp::Inti {
   net::io_context io;
   tcp::acceptor penerima{io};
   net::steady_timer tunda{io};
-  // The listener and its retry timer are only touched on this strand.
+  // Now and then gives up the room of large replies that nothing has
+  // taken for a while (ruang_balasan.hpp).
+  net::steady_timer tunda_ruang{io};
+  // The listener and its timers are only touched on this strand.
   net::strand<net::io_context::executor_type> untai_terima{net::make_strand(io)};
   std::vector<std::thread> benang;
   std::mutex henti_kunci;
@@ -178,6 +185,7 @@ struct ServerHttp::Inti {
   std::unique_ptr<Pekerja> jabat;
 
   void terima();
+  void rapikan_ruang();
 };
 
 namespace {
@@ -388,8 +396,10 @@ class Sambungan : public std::enable_shared_from_this<Sambungan<Aliran>> {
       r.isi = "Kesalahan di server.";
     }
     if (r.siap_ulang) return sisihkan(std::move(per), std::move(r.siap_ulang));
+    std::function<void()> sesudah = std::move(r.sesudah_kirim);
     siapkan(per, std::move(r));
     kirim_langsung();
+    if (sesudah) sesudah();
   }
 
   // A request that cannot be answered yet waits on a timer of its
@@ -622,6 +632,15 @@ std::string urai_jalur(std::string_view jalur) {
   return keluar;
 }
 
+void ServerHttp::Inti::rapikan_ruang() {
+  tunda_ruang.expires_after(RUANG_DIAM);
+  tunda_ruang.async_wait(net::bind_executor(untai_terima, [this](error_code e) {
+    if (e || !penerima.is_open()) return;
+    lepas_ruang_balasan_diam(RUANG_DIAM);
+    rapikan_ruang();
+  }));
+}
+
 void ServerHttp::Inti::terima() {
   penerima.async_accept(net::make_strand(io), net::bind_executor(untai_terima, [this](error_code ec, tcp::socket sock) {
     if (!penerima.is_open()) return;
@@ -691,7 +710,10 @@ void ServerHttp::mulai() {
   s.pekerja = std::make_unique<Pekerja>(s.p.pekerja, "kes-pekerja");
   s.pekerja_berat = std::make_unique<Pekerja>(s.p.pekerja, "kes-berat", s.p.nice_berat);
   if (s.sumber_tls) s.jabat = std::make_unique<Pekerja>(s.p.benang_jabat, "kes-jabat");
-  net::post(s.untai_terima, [&s] { s.terima(); });
+  net::post(s.untai_terima, [&s] {
+    s.terima();
+    s.rapikan_ruang();
+  });
   for (unsigned i = 0; i < std::max(1u, s.p.benang_io); ++i) {
     s.benang.emplace_back([&s] {
       beri_nama("kes-io");
@@ -721,6 +743,7 @@ void ServerHttp::stop() {
   auto tutup = [&s] {
     error_code ec;
     s.tunda.cancel();
+    s.tunda_ruang.cancel();
     s.penerima.close(ec);
   };
   if (s.jalan) {

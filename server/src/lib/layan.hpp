@@ -63,6 +63,10 @@ struct Respons {
   // this says so (it is asked every few milliseconds, and must be cheap).
   // Meanwhile its connection holds no thread.
   std::function<bool()> siap_ulang;
+  // Run by the thread that made the reply once the reply has started on
+  // its way: work the reply need not wait for (memory given back after a
+  // large read).
+  std::function<void()> sesudah_kirim;
 };
 
 struct PengaturanLayan {

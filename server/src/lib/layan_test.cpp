@@ -33,10 +33,11 @@ namespace {
 constexpr size_t BESAR = 40u << 20;
 
 // Answers "METHOD path body" as text; /lempar throws; /tunggu blocks until
-// the test lets it go; /besar answers 40 MiB; /prioritas… answers the
-// nice value of the thread that answers it.
+// the test lets it go, and so does what /sesudah leaves for after its reply;
+// /besar answers 40 MiB; /prioritas… answers the nice value of the thread
+// that answers it.
 struct ServerUji {
-  std::promise<void> lepas, masuk;
+  std::promise<void> lepas, masuk, sesudah;
   std::shared_future<void> boleh{lepas.get_future().share()};
   std::atomic<bool> sudah_masuk{false};
   ServerHttp s;
@@ -66,6 +67,11 @@ struct ServerUji {
               j.isi = r.metode + " " + r.jalur + " " + r.isi + (r.tls ? " (tls)" : "");
               j.boleh_kompres = r.jalur != "/mentah";
               if (r.jalur == "/pecah") j.header.emplace("x-a", "1\r\nx-b: 2");
+              if (r.jalur == "/sesudah")
+                j.sesudah_kirim = [this] {
+                  boleh.wait();
+                  sesudah.set_value();
+                };
               return j;
             },
             [](Respons& r) { r.header.emplace("x-uji", "1"); }, p) {
@@ -374,6 +380,28 @@ TEST(ServerHttp, PermintaanBeratKePekerjaBukanBenangIo) {
     r = s->baca_respons();
     ASSERT_TRUE(r);
     EXPECT_NE(r->find("GET /tunggu"), std::string::npos);
+  }
+}
+
+// What a reply leaves for after it (trimming the heap) runs once the reply
+// is on its way: the caller has the reply while it still runs.
+TEST(ServerHttp, SesudahKirimBerjalanSetelahBalasanTerkirim) {
+  for (const bool berat : {false, true}) {
+    SCOPED_TRACE(berat);
+    PengaturanLayan p;
+    p.berat = [berat](const Permintaan&) { return berat; };
+    ServerUji u(p);
+    Soket c(u.port);
+    ASSERT_TRUE(c.kirim(minta("GET", "/sesudah")));
+    auto r = c.baca_respons();
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->find("GET /sesudah"), std::string::npos);
+    u.lepas.set_value();
+    u.sesudah.get_future().wait();
+    ASSERT_TRUE(c.kirim(minta("GET", "/a")));
+    r = c.baca_respons();
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->find("GET /a"), std::string::npos);
   }
 }
 

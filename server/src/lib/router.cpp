@@ -164,7 +164,9 @@ std::unique_ptr<ServerHttp> buat_router(std::shared_ptr<KeadaanServer> k, bool d
       // is free now but scattered through the arenas, and so is a large
       // reply's: their pages go back to the system rather than stay with the
       // process. The reply being sent is still held; what it needs stays.
-      if (kerja_besar || j.isi.size() >= (1u << 20)) malloc_trim(0);
+      // Once the reply is on its way: trimming every arena takes a few
+      // milliseconds the caller need not wait for.
+      if (kerja_besar || j.isi.size() >= (1u << 20)) res.sesudah_kirim = [] { malloc_trim(0); };
       res.status = j.status;
       res.isi = std::move(j.isi);
       // A large reply's room serves the next one once this is written.
