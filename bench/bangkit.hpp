@@ -300,6 +300,19 @@ Ringkas ukur(int ulang, F&& satu) {
   return ringkas(ms);
 }
 
+// `ulang` timed rounds, no warm-up: the middle one.
+template <class F>
+double median_ms(int ulang, F&& satu) {
+  std::vector<double> ms;
+  for (int i = 0; i < ulang; ++i) {
+    auto a = Jam::now();
+    satu();
+    ms.push_back(ms_sejak(a));
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
 // Several ways measured round by round in turn (a, b, c, a, b, c …), so
 // that a load that comes and goes on the machine falls on all alike. Two
 // warm-up turns first.

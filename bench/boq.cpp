@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bangkit.hpp"
 #include "bench/lembar_boq.hpp"
 #include "inti/src/boq/periksa.hpp"
 #include "inti/src/boq/terapkan.hpp"
@@ -33,9 +34,11 @@
 #include "inti/src/lib/skema.hpp"
 
 using namespace kestrova;
+using bench::Jam;
 using bench::lembar_boq;
+using bench::median_ms;
+using bench::ms_sejak;
 namespace fs = std::filesystem;
-using Jam = std::chrono::steady_clock;
 
 namespace {
 
@@ -47,19 +50,6 @@ template <class T>
 T pasti(Bantu<T> r, const char* apa) {
   if (!r) gagal(std::string(apa) + ": " + r.error());
   if constexpr (!std::is_void_v<T>) return std::move(*r);
-}
-double ms_sejak(Jam::time_point a) { return std::chrono::duration<double, std::milli>(Jam::now() - a).count(); }
-
-template <class F>
-double median_ms(int ulang, F&& satu) {
-  std::vector<double> ms;
-  for (int i = 0; i < ulang; ++i) {
-    auto a = Jam::now();
-    satu();
-    ms.push_back(ms_sejak(a));
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
 }
 
 // The rows the client sends after the check: every other item with a code

@@ -29,18 +29,6 @@ using namespace kestrova::bench;
 
 namespace {
 
-template <class F>
-double median_ms(int ulang, F&& satu) {
-  std::vector<double> ms;
-  for (int i = 0; i < ulang; ++i) {
-    auto a = Jam::now();
-    satu();
-    ms.push_back(ms_sejak(a));
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
-
 std::string sebagai_tempelan(const BarisSel& lembar) {
   std::string t;
   for (const auto& b : lembar) {

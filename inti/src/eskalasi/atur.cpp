@@ -27,19 +27,11 @@ bool semua_digit(std::string_view s) {
   return !s.empty();
 }
 
+
 // The one character of code point c, as UTF-8.
 std::string huruf_kode(uint32_t c) {
   std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  tambah_utf8(s, c);
   return s;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "inti/src/format/baca_buku.hpp"
+#include "inti/src/lib/teks.hpp"
 
 namespace kestrova::baca_dalam {
 
@@ -15,24 +16,6 @@ std::uint16_t u16(std::string_view s, std::size_t i) {
 }
 std::uint32_t u32(std::string_view s, std::size_t i) { return u16(s, i) | std::uint32_t(u16(s, i + 2)) << 16; }
 std::uint64_t u64(std::string_view s, std::size_t i) { return u32(s, i) | std::uint64_t(u32(s, i + 4)) << 32; }
-
-void tulis_utf8(std::string& s, std::uint32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | c >> 6);
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | c >> 12);
-    s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | c >> 18);
-    s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // ---- the compound file -------------------------------------------------------
 
@@ -188,7 +171,7 @@ class Pembaca {
       if (c >= 0xDC00 && c < 0xE000 && tinggi) c = 0x10000 + ((tinggi - 0xD800) << 10) + (c - 0xDC00);
       else if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
       tinggi = 0;
-      tulis_utf8(s, c);
+      tambah_utf8(s, c);
     }
     return s;
   }

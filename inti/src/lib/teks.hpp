@@ -4,6 +4,7 @@
 // templates.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -18,6 +19,10 @@ namespace kestrova {
 // Well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF): what a text from outside must be before it enters JSON.
 bool utf8_sah(std::string_view teks);
+// Code point `c` as UTF-8 at `w` (room for four bytes): where it ends.
+char* tulis_utf8(char* w, uint32_t c);
+// Code point `c` as UTF-8 at the end of `s`.
+void tambah_utf8(std::string& s, uint32_t c);
 // The code points of a text (an ill-formed byte counted as one).
 std::size_t jumlah_titik_kode(std::string_view teks);
 // The text without Unicode white space at either end.

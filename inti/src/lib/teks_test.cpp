@@ -230,5 +230,19 @@ TEST(KunciTeks, Tabel) {
   EXPECT_EQ(kunci_teks(ascii), "0123456789abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
 }
 
+// One, two, three and four bytes, each at its boundaries.
+TEST(Teks, TambahUtf8) {
+  const std::pair<uint32_t, std::string_view> kasus[] = {
+      {0x41, "A"},          {0x7F, "\x7F"},         {0x80, "\xC2\x80"},         {0xE9, "\xC3\xA9"},
+      {0x7FF, "\xDF\xBF"},  {0x800, "\xE0\xA0\x80"}, {0x20AC, "\xE2\x82\xAC"}, {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"}, {0x1F600, "\xF0\x9F\x98\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& [c, harap] : kasus) {
+    std::string s = "x";
+    tambah_utf8(s, c);
+    EXPECT_EQ(s, "x" + std::string(harap)) << c;
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

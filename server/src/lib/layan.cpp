@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "inti/src/lib/ruang_balasan.hpp"
+#include "inti/src/lib/teks.hpp"
 #include "server/src/aset/aset.hpp"
 
 #include <pthread.h>
@@ -595,19 +596,6 @@ int hex_di(std::string_view s, size_t i, size_t n) {
   return v;
 }
 
-void tambah_utf8(std::string& keluar, int c) {
-  if (c < 0x80) {
-    keluar += static_cast<char>(c);
-  } else if (c < 0x800) {
-    keluar += static_cast<char>(0xC0 | c >> 6);
-    keluar += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0xD800 || c >= 0xE000) {
-    keluar += static_cast<char>(0xE0 | c >> 12);
-    keluar += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    keluar += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string urai_jalur(std::string_view jalur) {
@@ -617,7 +605,8 @@ std::string urai_jalur(std::string_view jalur) {
     if (jalur[i] == '%' && i + 1 < jalur.size()) {
       if (jalur[i + 1] == 'u') {
         if (int c = hex_di(jalur, i + 2, 4); c >= 0) {
-          tambah_utf8(keluar, c);
+          // A lone half of a surrogate pair is no character: dropped.
+          if (c < 0xD800 || c >= 0xE000) tambah_utf8(keluar, static_cast<uint32_t>(c));
           i += 5;
           continue;
         }
